@@ -1,0 +1,439 @@
+#include "tests/fake/CFakeHost.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+#include "common/CAppError.h"
+
+namespace kirva::testing {
+
+namespace {
+
+constexpr std::int32_t kErrorFileNotFound = 2;
+constexpr std::int32_t kErrorAccessDenied = 5;
+constexpr std::int32_t kErrorInvalidHandle = 6;
+constexpr std::int32_t kErrorSharingViolation = 32;
+constexpr std::int32_t kErrorHandleEof = 38;
+
+std::string Hex(std::uint32_t value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%02X", value);
+    return buffer;
+}
+
+// Converts with iconv in one pass; an invalid input byte becomes U+FFFD (or
+// '?' towards CP932) and the conversion goes on with the next byte.
+std::string Iconv(const char* to, const char* from, std::string_view input, std::string_view replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw std::runtime_error("iconv_open failed");
+    }
+    std::string output;
+    output.resize(input.size() * 4 + 16);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char* out = output.data();
+    std::size_t outLeft = output.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) {
+            break;
+        }
+        if (errno == E2BIG) {
+            const std::size_t used = static_cast<std::size_t>(out - output.data());
+            output.resize(output.size() * 2);
+            out = output.data() + used;
+            outLeft = output.size() - used;
+            continue;
+        }
+        // EILSEQ or EINVAL: replace one byte and carry on.
+        if (outLeft < replacement.size()) {
+            const std::size_t used = static_cast<std::size_t>(out - output.data());
+            output.resize(output.size() * 2);
+            out = output.data() + used;
+            outLeft = output.size() - used;
+        }
+        std::copy(replacement.begin(), replacement.end(), out);
+        out += replacement.size();
+        outLeft -= replacement.size();
+        ++in;
+        --inLeft;
+    }
+    iconv_close(cd);
+    output.resize(static_cast<std::size_t>(out - output.data()));
+    return output;
+}
+
+bool IsRegistryCall(std::string_view line) {
+    for (std::string_view prefix : {"create ", "set ", "closekey", "spi "}) {
+        if (line.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10U) + (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6U));
+            out += static_cast<char>(0x80 | (c & 0x3FU));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12U));
+            out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
+            out += static_cast<char>(0x80 | (c & 0x3FU));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18U));
+            out += static_cast<char>(0x80 | ((c >> 12U) & 0x3FU));
+            out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
+            out += static_cast<char>(0x80 | (c & 0x3FU));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf16(std::string_view utf8) {
+    const std::string bytes = Iconv("UTF-16LE", "UTF-8", utf8, std::string_view("\xFD\xFF", 2));
+    std::u16string out(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8U));
+    }
+    return out;
+}
+
+std::string Cp932(std::string_view utf8) { return Iconv("CP932", "UTF-8", utf8, "?"); }
+
+std::vector<std::byte> WideRegSz(std::u16string_view text, bool withNul) {
+    std::vector<std::byte> data;
+    for (char16_t c : text) {
+        data.push_back(static_cast<std::byte>(c & 0xFFU));
+        data.push_back(static_cast<std::byte>(c >> 8U));
+    }
+    if (withNul) {
+        data.insert(data.end(), 2, std::byte{0});
+    }
+    return data;
+}
+
+// A file opened by the fake: it reads from the fake's table, so a file that
+// changes or vanishes after the open is seen as it is at the read.
+class CFakeHost::CFakeFile : public CHostFile {
+public:
+    CFakeFile(CFakeHost& host, std::u16string path) : mHost(host), mPath(std::move(path)) { ++mHost.mOpenFiles; }
+    ~CFakeFile() override {
+        --mHost.mOpenFiles;
+        const std::string line = "close " + Utf8(mPath);
+        mHost.Enter(line);
+        mHost.Leave(line);
+    }
+
+    std::vector<std::byte> ReadFromStart(std::int32_t byteCount) override {
+        const std::string line = "read " + Utf8(mPath) + " " + std::to_string(byteCount);
+        if (auto fault = mHost.Enter(line)) {
+            throw CAppError(fault->code, fault->description);
+        }
+        const FakeFile* file = mHost.File(mPath);
+        if (file == nullptr || byteCount < 0 || file->bytes.size() < static_cast<std::size_t>(byteCount)) {
+            throw CAppError(kErrorHandleEof, u"ファイルの終わりに達しました。");
+        }
+        std::vector<std::byte> data(static_cast<std::size_t>(byteCount));
+        std::transform(file->bytes.begin(), file->bytes.begin() + byteCount, data.begin(),
+                       [](char c) { return static_cast<std::byte>(c); });
+        mHost.Leave(line);
+        return data;
+    }
+
+private:
+    CFakeHost& mHost;
+    std::u16string mPath;
+};
+
+CFakeHost::CFakeHost() = default;
+CFakeHost::~CFakeHost() = default;
+
+std::u16string CFakeHost::Fold(std::u16string_view text) {
+    std::u16string folded(text);
+    for (char16_t& c : folded) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+    }
+    return folded;
+}
+
+void CFakeHost::AddFile(std::u16string_view path, FakeFile file) { mFiles[Fold(path)] = std::move(file); }
+
+void CFakeHost::AddFile(std::u16string_view path, std::string bytes, HostFileTime modified) {
+    FakeFile file;
+    file.bytes = std::move(bytes);
+    file.modified = modified;
+    AddFile(path, std::move(file));
+}
+
+void CFakeHost::RemoveFile(std::u16string_view path) { mFiles.erase(Fold(path)); }
+
+FakeFile* CFakeHost::File(std::u16string_view path) {
+    auto it = mFiles.find(Fold(path));
+    return it == mFiles.end() ? nullptr : &it->second;
+}
+
+void CFakeHost::QueueAnswers(std::vector<std::int32_t> buttons) {
+    mAnswers.insert(mAnswers.end(), buttons.begin(), buttons.end());
+}
+
+void CFakeHost::SetRegValue(std::u16string_view keyPath, std::u16string_view name, RegValue value) {
+    mKeys[Fold(keyPath)][Fold(name)] = std::move(value);
+}
+
+bool CFakeHost::KeyExists(std::u16string_view keyPath) const { return mKeys.contains(Fold(keyPath)); }
+
+std::optional<RegValue> CFakeHost::RegValueOf(std::u16string_view keyPath, std::u16string_view name) const {
+    auto key = mKeys.find(Fold(keyPath));
+    if (key == mKeys.end()) {
+        return std::nullopt;
+    }
+    auto value = key->second.find(Fold(name));
+    if (value == key->second.end()) {
+        return std::nullopt;
+    }
+    return value->second;
+}
+
+void CFakeHost::FailCall(std::string call, std::int32_t code, std::u16string description, int times) {
+    mFaults.push_back({std::move(call), code, std::move(description), times});
+}
+
+void CFakeHost::AfterCall(std::string call, std::function<void()> action) {
+    mAfter.emplace_back(std::move(call), std::move(action));
+}
+
+Calls CFakeHost::CallsStartingWith(std::initializer_list<std::string_view> prefixes) const {
+    Calls matching;
+    for (const std::string& line : mCalls) {
+        if (std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return line.starts_with(p); })) {
+            matching.push_back(line);
+        }
+    }
+    return matching;
+}
+
+Calls CFakeHost::SchemeCalls() const {
+    Calls matching;
+    for (const std::string& line : mCalls) {
+        if (IsRegistryCall(line) || line.starts_with("box ")) {
+            matching.push_back(line);
+        }
+    }
+    return matching;
+}
+
+void CFakeHost::ClearCalls() {
+    mCalls.clear();
+    mBoxes.clear();
+    mCreateKeyCalls.clear();
+    mSpiCalls.clear();
+}
+
+std::optional<CFakeHost::Fault> CFakeHost::Enter(std::string line) {
+    mCalls.push_back(line);
+    for (Fault& fault : mFaults) {
+        if (fault.call == line && fault.timesLeft != 0) {
+            if (fault.timesLeft > 0) {
+                --fault.timesLeft;
+            }
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+void CFakeHost::Leave(const std::string& line) {
+    for (auto& [call, action] : mAfter) {
+        if (call == line) {
+            action();
+        }
+    }
+}
+
+std::u16string CFakeHost::AppDirectory() {
+    Enter("appdir");
+    return appDirectory;
+}
+
+std::u16string CFakeHost::ExeBaseName() {
+    Enter("basename");
+    return exeBaseName;
+}
+
+std::u16string CFakeHost::AppTitle() {
+    Enter("title");
+    return appTitle;
+}
+
+std::int32_t CFakeHost::MessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
+    const std::string line = "box " + Hex(style);
+    if (auto fault = Enter(line)) {
+        throw CAppError(fault->code, fault->description);
+    }
+    mBoxes.push_back({std::u16string(text), style, std::u16string(caption)});
+    std::int32_t answer = 1;
+    if (mNextAnswer < mAnswers.size()) {
+        answer = mAnswers[mNextAnswer++];
+    }
+    Leave(line);
+    return answer;
+}
+
+bool CFakeHost::FileExists(std::u16string_view path) {
+    const std::string line = "exists " + Utf8(path);
+    if (auto fault = Enter(line)) {
+        throw CAppError(fault->code, fault->description);
+    }
+    const FakeFile* file = path.empty() ? nullptr : File(path);
+    const bool exists = file != nullptr && !file->directory && !file->hidden && !file->system;
+    Leave(line);
+    return exists;
+}
+
+std::unique_ptr<CHostFile> CFakeHost::OpenFileForRead(std::u16string_view path) {
+    const std::string line = "open " + Utf8(path);
+    if (auto fault = Enter(line)) {
+        throw CAppError(fault->code, fault->description);
+    }
+    const FakeFile* file = File(path);
+    if (file == nullptr) {
+        throw CAppError(kErrorFileNotFound, u"指定されたファイルが見つかりません。");
+    }
+    if (file->directory) {
+        throw CAppError(kErrorAccessDenied, u"アクセスが拒否されました。");
+    }
+    if (file->locked) {
+        throw CAppError(kErrorSharingViolation, u"プロセスはファイルにアクセスできません。");
+    }
+    auto opened = std::make_unique<CFakeFile>(*this, std::u16string(path));
+    Leave(line);
+    return opened;
+}
+
+std::int32_t CFakeHost::FileLength(std::u16string_view path) {
+    const std::string line = "length " + Utf8(path);
+    if (auto fault = Enter(line)) {
+        throw CAppError(fault->code, fault->description);
+    }
+    const FakeFile* file = File(path);
+    if (file == nullptr) {
+        throw CAppError(kErrorFileNotFound, u"指定されたファイルが見つかりません。");
+    }
+    const auto length = static_cast<std::int32_t>(file->bytes.size());
+    Leave(line);
+    return length;
+}
+
+HostFileTime CFakeHost::FileModificationTime(std::u16string_view path) {
+    const std::string line = "mtime " + Utf8(path);
+    if (auto fault = Enter(line)) {
+        throw CAppError(fault->code, fault->description);
+    }
+    const FakeFile* file = File(path);
+    if (file == nullptr) {
+        throw CAppError(kErrorFileNotFound, u"指定されたファイルが見つかりません。");
+    }
+    const HostFileTime modified = file->modified;
+    Leave(line);
+    return modified;
+}
+
+std::u16string CFakeHost::AnsiToUnicode(std::span<const std::byte> bytes) {
+    const std::string line = "decode " + std::to_string(bytes.size());
+    if (auto fault = Enter(line)) {
+        throw CAppError(fault->code, fault->description);
+    }
+    const std::string_view input(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string utf16 = Iconv("UTF-16LE", "CP932", input, std::string_view("\xFD\xFF", 2));
+    std::u16string text(utf16.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
+                                        (static_cast<unsigned char>(utf16[2 * i + 1]) << 8U));
+    }
+    Leave(line);
+    return text;
+}
+
+std::int32_t CFakeHost::RegCreateKeyEx(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
+                                       std::u16string_view keyClass, std::uint32_t options,
+                                       std::uint32_t samDesired, const HostSecurityAttributes& security,
+                                       HostKey& result, std::uint32_t& disposition) {
+    mCreateKeyCalls.push_back({key, std::u16string(subKey), reserved, std::u16string(keyClass), options, samDesired,
+                               security, result == 0, disposition == 0});
+    const std::string root = key == kHkeyCurrentUser ? "HKCU" : Hex(static_cast<std::uint32_t>(key));
+    const std::string line = "create " + root + "\\" + Utf8(subKey);
+    if (auto fault = Enter(line)) {
+        return fault->code;
+    }
+    if (key != kHkeyCurrentUser) {
+        return kErrorInvalidHandle;
+    }
+    const std::u16string folded = Fold(subKey);
+    disposition = mKeys.contains(folded) ? 2U : 1U;  // REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY
+    mKeys[folded];
+    result = mNextHandle++;
+    mOpenKeys[result] = folded;
+    Leave(line);
+    return 0;
+}
+
+std::int32_t CFakeHost::RegSetValueEx(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
+                                      std::uint32_t type, std::span<const std::byte> data) {
+    const std::string line = "set " + Utf8(valueName);
+    if (auto fault = Enter(line)) {
+        return fault->code;
+    }
+    auto open = mOpenKeys.find(key);
+    if (open == mOpenKeys.end() || reserved != 0) {
+        return kErrorInvalidHandle;
+    }
+    mKeys[open->second][Fold(valueName)] = RegValue{type, std::vector<std::byte>(data.begin(), data.end())};
+    Leave(line);
+    return 0;
+}
+
+std::int32_t CFakeHost::RegCloseKey(HostKey key) {
+    const std::string line = "closekey";
+    if (auto fault = Enter(line)) {
+        mOpenKeys.erase(key);  // a failed close still gives the handle up
+        return fault->code;
+    }
+    if (mOpenKeys.erase(key) == 0) {
+        return kErrorInvalidHandle;
+    }
+    Leave(line);
+    return 0;
+}
+
+std::int32_t CFakeHost::SystemParametersInfo(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
+                                             std::uint32_t winIni) {
+    mSpiCalls.push_back({action, uiParam, pvParam ? std::optional<std::uint32_t>(*pvParam) : std::nullopt, winIni});
+    const std::string line = "spi " + Hex(action);
+    if (auto fault = Enter(line)) {
+        return 0;
+    }
+    Leave(line);
+    return 1;
+}
+
+} // namespace kirva::testing
