@@ -31,12 +31,18 @@ public:
     bool ReloadIfModified();
 
 private:
+    // Transparent, so that a look-up by a view builds no key text.
     struct KeyHash {
+        using is_transparent = void;
         std::size_t operator()(std::u16string_view key) const noexcept;
     };
     struct KeyEqual {
+        using is_transparent = void;
         bool operator()(std::u16string_view a, std::u16string_view b) const noexcept;
     };
+
+    // Stores value under strKey, replacing an entry of the same key.
+    void Store(std::u16string_view strKey, std::u16string_view value);
 
     CHostServices& mHost;
     std::unordered_map<std::u16string, std::u16string, KeyHash, KeyEqual> mItems;

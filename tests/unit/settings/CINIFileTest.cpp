@@ -1,0 +1,302 @@
+// Loading settings files through the host: the order of the host calls, key
+// look-ups, failures at each step, merging loads and reloading.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+
+#include "settings/CINIFile.h"
+#include "tests/fake/CFakeHost.h"
+
+namespace kirva {
+namespace {
+
+using testing::Calls;
+using testing::CFakeHost;
+using testing::Cp932;
+using testing::FakeFile;
+using testing::Utf16;
+using testing::Utf8;
+
+constexpr std::u16string_view kPath = u"C:\\Tool\\data\\KIRVA_pointer.ini";
+constexpr std::u16string_view kOtherPath = u"C:\\Tool\\data\\other.ini";
+
+// A host call line for path, as the fake records it.
+std::string On(std::string_view call, std::u16string_view path) {
+    return std::string(call) + " " + Utf8(path);
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    // Puts a file written in code page 932 at path.
+    std::string& Write(std::u16string_view path, std::string_view utf8Text, HostFileTime modified = 1) {
+        fake.AddFile(path, Cp932(utf8Text), modified);
+        return fake.File(path)->bytes;
+    }
+
+    bool Load(std::u16string_view path) { return ini.ReadINIFile(std::u16string(path)); }
+
+    std::string ValueOf(std::string_view utf8Key) const { return Utf8(ini.Value(Utf16(utf8Key))); }
+
+    // The calls of one complete load of path holding byteCount bytes.
+    static Calls LoadCalls(std::u16string_view path, std::size_t byteCount) {
+        const std::string count = std::to_string(byteCount);
+        return {On("exists", path), On("open", path),   On("length", path),  On("read", path) + " " + count,
+                On("close", path),  "decode " + count, On("mtime", path)};
+    }
+
+    CFakeHost fake;
+    CINIFile ini{fake};
+};
+
+TEST_F(SettingsFileTest, ReadsTheExampleFile) {
+    const std::string& bytes = Write(kPath,
+                                     "[Pointers]\r\n"
+                                     "Arrow=arrow.cur\r\n"
+                                     "Wait = busy.ani\r\n"
+                                     "help=help.cur\r\n"
+                                     "Hand=hand=1.cur\r\n"
+                                     "IBeam=\r\n"
+                                     "=spare.cur\r\n"
+                                     "; Crosshair=cross.cur\r\n"
+                                     "SizeAll=移動.cur\r\n"
+                                     "ARROW=arrow2.cur\r\n");
+    ASSERT_NE(bytes.find("\x88\xDA\x93\xAE"), std::string::npos) << "移動 must be written in code page 932";
+
+    ASSERT_TRUE(Load(kPath));
+
+    EXPECT_EQ(fake.AllCalls(), LoadCalls(kPath, bytes.size()));
+    EXPECT_EQ(fake.OpenFileCount(), 0);
+    const struct {
+        const char* key;
+        const char* value;
+    } lookups[] = {
+        {"Arrow", "arrow2.cur"},  {"arrow", "arrow2.cur"},  {"Wait", "busy.ani"},   {"Help", "help.cur"},
+        {"HELP", "help.cur"},     {"Hand", "hand=1.cur"},   {"IBeam", ""},          {"Crosshair", ""},
+        {"; Crosshair", "cross.cur"}, {"; crosshair", "cross.cur"}, {"SizeAll", "移動.cur"},
+        {"sizeall", "移動.cur"},  {"[Pointers]", ""},       {"", ""},               {"spare.cur", ""},
+        {"No", ""},
+    };
+    for (const auto& lookup : lookups) {
+        SCOPED_TRACE(lookup.key);
+        EXPECT_EQ(ValueOf(lookup.key), lookup.value);
+    }
+}
+
+TEST_F(SettingsFileTest, FoldsOnlyTheLettersAToZ) {
+    Write(kPath,
+          "@=at\r\n"
+          "[x=bracket\r\n"
+          "Ωmega=greek\r\n"
+          "ＡＲＲＯＷ=wide\r\n"
+          "ア=katakana\r\n"
+          "\u3000Wait=ideographic\r\n");
+    ASSERT_TRUE(Load(kPath));
+
+    const struct {
+        const char* key;
+        const char* value;
+    } lookups[] = {
+        {"@", "at"},          {"`", ""},       // differ by 0x20 like a and A, yet are no letters
+        {"[X", "bracket"},    {"{x", ""},
+        {"Ωmega", "greek"},  {"ωmega", ""},   {"ΩMEGA", "greek"},
+        {"ＡＲＲＯＷ", "wide"}, {"ａｒｒｏｗ", ""}, {"ARROW", ""},
+        {"ア", "katakana"},   {"あ", ""},      {"ｱ", ""},
+        {"\u3000wait", "ideographic"}, {"Wait", ""},
+    };
+    for (const auto& lookup : lookups) {
+        SCOPED_TRACE(lookup.key);
+        EXPECT_EQ(ValueOf(lookup.key), lookup.value);
+    }
+}
+
+TEST_F(SettingsFileTest, ZeroByteFileLoadsWithoutEntries) {
+    Write(kPath, "", 7);
+
+    ASSERT_TRUE(Load(kPath));
+
+    // Nothing to read and nothing to decode.
+    EXPECT_EQ(fake.AllCalls(),
+              (Calls{On("exists", kPath), On("open", kPath), On("length", kPath), On("close", kPath),
+                     On("mtime", kPath)}));
+    EXPECT_EQ(ValueOf("Arrow"), "");
+
+    // The load counts: the file is watched from now on.
+    Write(kPath, "Arrow=a.cur", 8);
+    EXPECT_TRUE(ini.ReloadIfModified());
+    EXPECT_EQ(ValueOf("Arrow"), "a.cur");
+}
+
+TEST_F(SettingsFileTest, FileOfLineBreaksAndSpacesLoadsWithoutEntries) {
+    Write(kPath, "\r\n   \r\n\r\n  ");
+
+    EXPECT_TRUE(Load(kPath));
+    EXPECT_EQ(ValueOf("Arrow"), "");
+}
+
+// A failed load reports false and changes nothing it had not already stored:
+// the entries of the earlier load stay, and the earlier file is still the one
+// that ReloadIfModified watches, with its time.
+TEST_F(SettingsFileTest, FailedLoadKeepsWhatWasThere) {
+    const std::u16string firstPath = u"C:\\Tool\\data\\first.ini";
+    const std::string second = "Arrow=second.cur\r\nHand=second.cur\r\n";
+    const std::string count = std::to_string(second.size());
+    const std::string read = On("read", kPath) + " " + count;
+    const std::string decode = "decode " + count;
+
+    const struct {
+        const char* name;
+        std::function<void(CFakeHost&)> arrange;
+        bool opensFile;        // false: the existence test alone ends the load
+        bool storesEntries;    // the failure comes after the new entries were stored
+        std::u16string_view path = kPath;
+    } cases[] = {
+        {"missing", [](CFakeHost& f) { f.RemoveFile(kPath); }, false, false},
+        {"hidden", [](CFakeHost& f) { f.File(kPath)->hidden = true; }, false, false},
+        {"system", [](CFakeHost& f) { f.File(kPath)->system = true; }, false, false},
+        {"directory", [](CFakeHost& f) { f.File(kPath)->directory = true; }, false, false},
+        {"empty path", [](CFakeHost&) {}, false, false, u""},
+        {"existence test fails", [](CFakeHost& f) { f.FailCall(On("exists", kPath), 5); }, false, false},
+        {"vanished after the existence test",
+         [](CFakeHost& f) { f.AfterCall(On("exists", kPath), [&f] { f.RemoveFile(kPath); }); }, true, false},
+        {"locked after the existence test",
+         [](CFakeHost& f) { f.AfterCall(On("exists", kPath), [&f] { f.File(kPath)->locked = true; }); }, true,
+         false},
+        {"length fails", [](CFakeHost& f) { f.FailCall(On("length", kPath), 5); }, true, false},
+        {"shortened after its length was taken",
+         [](CFakeHost& f) { f.AfterCall(On("length", kPath), [&f] { f.File(kPath)->bytes.resize(10); }); }, true,
+         false},
+        {"read fails", [&](CFakeHost& f) { f.FailCall(read, 23); }, true, false},
+        {"decoding fails", [&](CFakeHost& f) { f.FailCall(decode, 1113); }, true, false},
+        {"out of memory while decoding",
+         [&](CFakeHost& f) { f.AfterCall(decode, [] { throw std::bad_alloc(); }); }, true, false},
+        {"modification time fails", [](CFakeHost& f) { f.FailCall(On("mtime", kPath), 5); }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeHost host;
+        CINIFile settings{host};
+        host.AddFile(firstPath, "Arrow=first.cur\r\nWait=first.ani\r\n", 10);
+        ASSERT_TRUE(settings.ReadINIFile(firstPath));
+        host.AddFile(kPath, second, 20);
+        c.arrange(host);
+        host.ClearCalls();
+
+        EXPECT_FALSE(settings.ReadINIFile(std::u16string(c.path)));
+
+        EXPECT_EQ(host.OpenFileCount(), 0);
+        if (!c.opensFile) {
+            EXPECT_EQ(host.AllCalls(), Calls{On("exists", c.path)});
+        } else {
+            EXPECT_EQ(host.AllCalls()[1], On("open", kPath));
+        }
+        const std::u16string newValue = c.storesEntries ? u"second.cur" : u"";
+        EXPECT_EQ(settings.Value(u"Arrow"), c.storesEntries ? u"second.cur" : u"first.cur");
+        EXPECT_EQ(settings.Value(u"Hand"), newValue);
+        EXPECT_EQ(settings.Value(u"Wait"), u"first.ani");
+
+        host.ClearCalls();
+        EXPECT_FALSE(settings.ReloadIfModified());
+        EXPECT_EQ(host.AllCalls(), Calls{On("mtime", firstPath)});
+    }
+}
+
+TEST_F(SettingsFileTest, SecondLoadAddsToTheFirst) {
+    Write(kOtherPath, "Arrow=first.cur\r\nWait=first.ani\r\n", 10);
+    Write(kPath, "WAIT=second.ani\r\nHand=second.cur\r\n", 20);
+
+    ASSERT_TRUE(Load(kOtherPath));
+    ASSERT_TRUE(Load(kPath));
+
+    EXPECT_EQ(ValueOf("Arrow"), "first.cur");
+    EXPECT_EQ(ValueOf("Wait"), "second.ani");
+    EXPECT_EQ(ValueOf("Hand"), "second.cur");
+
+    // The later file is the one that is watched, with its own time.
+    fake.ClearCalls();
+    EXPECT_FALSE(ini.ReloadIfModified());
+    EXPECT_EQ(fake.AllCalls(), Calls{On("mtime", kPath)});
+}
+
+TEST_F(SettingsFileTest, NothingLoadedYet) {
+    EXPECT_EQ(ValueOf("Arrow"), "");
+    EXPECT_FALSE(ini.ReloadIfModified());
+    EXPECT_TRUE(fake.AllCalls().empty());
+}
+
+TEST_F(SettingsFileTest, ReloadsOnlyWhenTheModificationTimeDiffers) {
+    const struct {
+        const char* name;
+        HostFileTime rewrittenAt;
+        bool reloads;
+    } cases[] = {
+        {"same time", 100, false},
+        {"later time", 101, true},
+        {"earlier time, as a restored copy has", 99, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeHost host;
+        CINIFile settings{host};
+        host.AddFile(kPath, "Arrow=old.cur\r\nWait=old.ani\r\n", 100);
+        ASSERT_TRUE(settings.ReadINIFile(std::u16string(kPath)));
+        const std::string rewritten = "ARROW=new.cur\r\nHand=new.cur\r\n";
+        host.AddFile(kPath, rewritten, c.rewrittenAt);
+        host.ClearCalls();
+
+        EXPECT_EQ(settings.ReloadIfModified(), c.reloads);
+
+        Calls expected{On("mtime", kPath)};
+        if (c.reloads) {
+            const Calls load = LoadCalls(kPath, rewritten.size());
+            expected.insert(expected.end(), load.begin(), load.end());
+        }
+        EXPECT_EQ(host.AllCalls(), expected);
+        EXPECT_EQ(settings.Value(u"Arrow"), c.reloads ? u"new.cur" : u"old.cur");
+        EXPECT_EQ(settings.Value(u"Hand"), c.reloads ? u"new.cur" : u"");
+        EXPECT_EQ(settings.Value(u"Wait"), u"old.ani");  // no longer in the file, still held
+    }
+}
+
+TEST_F(SettingsFileTest, ReloadOfUntouchedFileReadsNothing) {
+    Write(kPath, "Arrow=a.cur", 5);
+    ASSERT_TRUE(Load(kPath));
+    fake.ClearCalls();
+
+    EXPECT_FALSE(ini.ReloadIfModified());
+    EXPECT_FALSE(ini.ReloadIfModified());
+
+    EXPECT_EQ(fake.AllCalls(), (Calls{On("mtime", kPath), On("mtime", kPath)}));
+}
+
+TEST_F(SettingsFileTest, ReloadOfDeletedFileFailsAndKeepsEntries) {
+    Write(kPath, "Arrow=a.cur", 5);
+    ASSERT_TRUE(Load(kPath));
+    fake.RemoveFile(kPath);
+
+    EXPECT_FALSE(ini.ReloadIfModified());
+
+    EXPECT_EQ(ValueOf("Arrow"), "a.cur");
+}
+
+TEST_F(SettingsFileTest, FailedReloadIsRetriedOnTheNextCall) {
+    Write(kPath, "Arrow=a.cur", 5);
+    ASSERT_TRUE(Load(kPath));
+    Write(kPath, "Arrow=b.cur", 6);
+    fake.File(kPath)->locked = true;
+
+    EXPECT_FALSE(ini.ReloadIfModified());
+    EXPECT_EQ(ValueOf("Arrow"), "a.cur");
+    EXPECT_EQ(fake.OpenFileCount(), 0);
+
+    // The failed reload stored no time, so the change is still seen.
+    fake.File(kPath)->locked = false;
+    EXPECT_TRUE(ini.ReloadIfModified());
+    EXPECT_EQ(ValueOf("Arrow"), "b.cur");
+    EXPECT_FALSE(ini.ReloadIfModified());
+}
+
+} // namespace
+} // namespace kirva
