@@ -35,10 +35,10 @@ inline constexpr std::uint32_t kRegDword = 4;
 // SystemParametersInfo action that makes the system reload the user's pointers.
 inline constexpr std::uint32_t kSpiSetCursors = 0x57;
 
-// The security attributes handed to the key creation: the record's own size,
-// no security descriptor, no inheritance.
+// The security attributes handed to the key creation. The host builds its
+// SECURITY_ATTRIBUTES record from these, with the length field holding the
+// record's own size.
 struct HostSecurityAttributes {
-    std::uint32_t nLength = 0;
     bool hasSecurityDescriptor = false;
     bool bInheritHandle = false;
 };

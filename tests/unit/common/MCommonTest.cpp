@@ -1,0 +1,173 @@
+#include "common/MCommon.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "common/MErrors.h"
+#include "common/MTexts.h"
+#include "tests/fake/CFakeHost.h"
+
+namespace kirva {
+namespace {
+
+using testing::CFakeHost;
+using testing::Utf8;
+
+struct JoinCase {
+    std::u16string base;
+    std::u16string tail;
+    std::u16string joined;
+};
+
+TEST(CombinePath, JoinsWithExactlyOneBackslash) {
+    const JoinCase cases[] = {
+        {u"C:\\Tool", u"data", u"C:\\Tool\\data"},
+        {u"C:\\", u"data", u"C:\\data"},
+        {u"C:\\Tool\\", u"data\\x.cur", u"C:\\Tool\\data\\x.cur"},
+        {u"C:\\Tool\\\\", u"data", u"C:\\Tool\\\\data"},
+        {u"C:\\Tool", u"\\data", u"C:\\Tool\\data"},
+        {u"C:\\Tool", u"\\\\\\x.cur", u"C:\\Tool\\x.cur"},
+        {u"C:\\Tool", u"", u"C:\\Tool\\"},
+        {u"C:\\Tool", u"\\\\", u"C:\\Tool\\"},
+        {u"", u"x.ini", u"\\x.ini"},
+        {u"", u"", u"\\"},
+        {u"data", u"sub\\x.cur", u"data\\sub\\x.cur"},
+        {u"data", u"sub/x.cur", u"data\\sub/x.cur"},
+        {u"data", u"x\\", u"data\\x\\"},
+        {u"C:\\Tool", u"D:\\x.cur", u"C:\\Tool\\D:\\x.cur"},
+        {u"C:\\Tool/", u"x", u"C:\\Tool/\\x"},
+        {u"C:\\Tool＼", u"¥x", u"C:\\Tool＼\\¥x"},
+        {u"C:\\Tool", u" ..\\.\\X.cur ", u"C:\\Tool\\ ..\\.\\X.cur "},
+    };
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(Utf8(c.base) + " + " + Utf8(c.tail));
+        const std::u16string base = c.base;
+        const std::u16string tail = c.tail;
+        EXPECT_EQ(CombinePath(base, tail), c.joined);
+        EXPECT_EQ(CombinePath(base, tail), c.joined) << "a second call must give the same result";
+        EXPECT_EQ(base, c.base);
+        EXPECT_EQ(tail, c.tail);
+    }
+}
+
+TEST(CombinePath, TailLengthLimitIsThatOfASigned16BitCount) {
+    const std::u16string longest = std::u16string(32766, u'\\') + u"x";
+    EXPECT_EQ(CombinePath(u"C:", longest), u"C:\\x");
+
+    const std::u16string longestPlain(32767, u'a');
+    EXPECT_EQ(CombinePath(u"C:", longestPlain).size(), 3U + 32767U);
+
+    const struct {
+        const char* name;
+        std::u16string tail;
+    } refused[] = {
+        {"32,768 characters", std::u16string(32768, u'a')},
+        {"32,767 backslashes", std::u16string(32767, u'\\')},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        try {
+            CombinePath(u"C:\\Tool", row.tail);
+            ADD_FAILURE() << "expected the overflow error";
+        } catch (const CAppError& error) {
+            EXPECT_EQ(error.Number(), 6);
+            EXPECT_EQ(error.Description(), texts::kOverflow);
+        }
+    }
+    EXPECT_EQ(CombinePath(u"C:\\Tool", std::u16string(32766, u'\\')), u"C:\\Tool\\");
+}
+
+TEST(ShowMessage, EmptyTitleMeansTheApplicationTitle) {
+    CFakeHost host;
+    host.QueueAnswers({2, 1});
+    EXPECT_EQ(ShowMessage(host, u"question", kStyleConfirm), kIdCancel);
+    EXPECT_EQ(ShowMessage(host, u"note", kStyleInformation, u"Other title"), kIdOk);
+
+    ASSERT_EQ(host.Boxes().size(), 2U);
+    EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
+    EXPECT_EQ(host.Boxes()[0].text, u"question");
+    EXPECT_EQ(host.Boxes()[0].style, 0x21U);
+    EXPECT_EQ(host.Boxes()[1].caption, u"Other title");
+    EXPECT_EQ(host.Boxes()[1].style, 0x40U);
+}
+
+TEST(ShowMessage, AFailingBoxReachesTheCaller) {
+    CFakeHost host;
+    host.FailCall("box 0x21", 1400, u"ウィンドウ ハンドルが無効です。");
+    try {
+        ShowMessage(host, u"question", kStyleConfirm);
+        ADD_FAILURE() << "expected the host's error";
+    } catch (const CAppError& error) {
+        EXPECT_EQ(error.Number(), 1400);
+    }
+}
+
+TEST(ShowErrorMessage, NumberLineIsEightUpperCaseHexDigits) {
+    const struct {
+        std::int32_t number;
+        const char16_t* line;
+    } cases[] = {
+        {static_cast<std::int32_t>(0x80040204U), u"80040204"},
+        {static_cast<std::int32_t>(0x80040201U), u"80040201"},
+        {62, u"0000003E"},
+        {6, u"00000006"},
+        {-1, u"FFFFFFFF"},
+        {0x7FFFFFFF, u"7FFFFFFF"},
+        {static_cast<std::int32_t>(0xABCDEF01U), u"ABCDEF01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        CFakeHost host;
+        ShowErrorMessage(host, CAppError(c.number, u"説明"));
+        ASSERT_EQ(host.Boxes().size(), 1U);
+        EXPECT_EQ(host.Boxes()[0].text, std::u16string(u"説明\r\n") + c.line);
+        EXPECT_EQ(host.Boxes()[0].style, 0x10U);
+        EXPECT_EQ(host.Boxes()[0].caption, texts::kAppTitle);
+    }
+}
+
+TEST(ShowErrorMessage, NoPendingErrorShowsNothing) {
+    CFakeHost host;
+    ShowErrorMessage(host, CAppError());
+    ShowErrorMessage(host, CAppError(0, u"not an error"));
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST(ShowErrorMessage, MissingPointerFileBox) {
+    CFakeHost host;
+    ShowErrorMessage(host, ErrPointerFileMissing(u"C:\\Tool\\data\\x.cur"));
+    ASSERT_EQ(host.Boxes().size(), 1U);
+    EXPECT_EQ(host.Boxes()[0].text, u"マウスポインタファイルがありません。C:\\Tool\\data\\x.cur\r\n80040204");
+    EXPECT_EQ(host.Boxes()[0].style, 0x10U);
+    EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
+}
+
+TEST(ProgramErrors, NumbersAndDescriptions) {
+    EXPECT_EQ(ErrAppInit().Number(), static_cast<std::int32_t>(0x80040201U));
+    EXPECT_EQ(ErrAppInit().Description(), u"アプリケーションの初期化に失敗しました。");
+    EXPECT_EQ(ErrKeyOpen(5).Description(), u"マウスポインタの設定に失敗しました。(5)");
+    EXPECT_EQ(ErrKeyOpen(-2).Description(), u"マウスポインタの設定に失敗しました。(-2)");
+    EXPECT_EQ(ErrKeyOpen(std::nullopt).Description(), u"マウスポインタの設定に失敗しました。");
+    EXPECT_EQ(ErrKeyOpen(5).Number(), static_cast<std::int32_t>(0x80040202U));
+    EXPECT_EQ(ErrValueWrite().Number(), static_cast<std::int32_t>(0x80040203U));
+}
+
+TEST(PendingError, EveryExceptionBecomesAnErrorWithANumber) {
+    const auto caught = [](auto&& raise) {
+        try {
+            raise();
+        } catch (...) {
+            return PendingErrorFromCurrentException();
+        }
+        return CAppError();
+    };
+    EXPECT_EQ(caught([] { throw ErrValueWrite(); }).Number(), static_cast<std::int32_t>(0x80040203U));
+    EXPECT_EQ(caught([] { throw std::bad_alloc(); }).Number(), 7);
+    EXPECT_EQ(caught([] { throw std::runtime_error("x"); }).IsPending(), true);
+    EXPECT_EQ(caught([] { throw CAppError(); }).IsPending(), true) << "a thrown error must never read as none";
+}
+
+} // namespace
+} // namespace kirva

@@ -1,0 +1,331 @@
+#include "pointers/MSwitchPointers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "common/MTexts.h"
+#include "pointers/MPointerScheme.h"
+#include "tests/fake/CFakeHost.h"
+
+namespace kirva {
+namespace {
+
+using testing::Calls;
+using testing::CFakeHost;
+using testing::FakeFile;
+using testing::RegValue;
+using testing::Utf16;
+using testing::Utf8;
+using testing::WideRegSz;
+
+constexpr std::u16string_view kCursors = u"Control Panel\\Cursors";
+const std::u16string kConfirmMy = u"マウスポインタをKIRVAデザインに切り替えます。\r\nよろしいですか？";
+const std::u16string kConfirmWindows = u"マウスポインタをWindows標準のデザインに切り替えます。\r\nよろしいですか？";
+const std::u16string kFinished = u"マウスポインタの切り替えが終了しました。";
+
+const std::vector<std::string> kRoles = {"AppStarting", "Arrow",    "Crosshair", "Hand",     "Help",
+                                         "IBeam",       "No",       "NWPen",     "SizeAll",  "SizeNESW",
+                                         "SizeNS",      "SizeNWSE", "SizeWE",    "UpArrow",  "Wait"};
+
+RegValue Sz(std::u16string_view text) { return {kRegSz, WideRegSz(text)}; }
+RegValue EmptySz() { return {kRegSz, {}}; }
+RegValue Dword0() { return {kRegDword, std::vector<std::byte>(4, std::byte{0})}; }
+
+// A tool in C:\Tool with its settings, and helpers to lay out its files and
+// an earlier pointer scheme.
+struct Tool {
+    CFakeHost host;
+    CINIFile settings{host};
+
+    void LoadSettings(const std::string& lines) {
+        host.AddFile(u"C:\\Tool\\data\\KIRVA_pointer.ini", testing::Cp932(lines));
+        ASSERT_TRUE(settings.ReadINIFile(u"C:\\Tool\\data\\KIRVA_pointer.ini"));
+        host.ClearCalls();
+    }
+    void SeedOldScheme() {
+        for (const std::string& role : kRoles) {
+            host.SetRegValue(kCursors, Utf16(role), Sz(u"old"));
+        }
+        host.SetRegValue(kCursors, u"Scheme Source", {kRegDword, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}}});
+        host.SetRegValue(kCursors, u"", Sz(u"Old scheme"));
+    }
+    void AddPointer(std::u16string_view path) { host.AddFile(path, "cursor"); }
+    std::optional<RegValue> Role(const std::string& role) const { return host.RegValueOf(kCursors, Utf16(role)); }
+    std::vector<std::u16string> BoxTexts() const {
+        std::vector<std::u16string> texts;
+        for (const auto& box : host.Boxes()) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+    // Every role of the list, named in settings for a file that exists.
+    std::string AllRolesSettings() {
+        std::string lines;
+        for (const std::string& role : kRoles) {
+            lines += role + "=" + role + ".cur\r\n";
+            AddPointer(u"C:\\Tool\\data\\" + Utf16(role) + u".cur");
+        }
+        return lines;
+    }
+};
+
+class SwitchTest : public ::testing::Test, protected Tool {};
+
+TEST(PointerRoles, FifteenRolesInTheirFixedOrder) {
+    std::vector<std::string> names;
+    for (const auto& role : PointerRoles()) {
+        names.push_back(Utf8(role));
+    }
+    EXPECT_EQ(names, kRoles);
+    EXPECT_EQ(SplitRoleList(u"a,,b,"), (std::vector<std::u16string>{u"a", u"", u"b", u""}));
+}
+
+TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
+    SeedOldScheme();
+    LoadSettings("[KIRVA]\r\nArrow=arrow.cur\r\nwait = sub\\busy.ani\r\n");
+    AddPointer(u"C:\\Tool\\data\\arrow.cur");
+    AddPointer(u"C:\\Tool\\data\\sub\\busy.ani");
+
+    SetToMyPointer(host, settings);
+
+    EXPECT_EQ(host.AllCalls(), (Calls{"title", "box 0x21", "create HKCU\\Control Panel\\Cursors",
+                                      "appdir", "exists C:\\Tool\\data\\arrow.cur", "set Arrow",
+                                      "appdir", "exists C:\\Tool\\data\\sub\\busy.ani", "set Wait",
+                                      "set Scheme Source", "set ", "closekey", "spi 0x57", "title", "box 0x40"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMy, kFinished}));
+    EXPECT_EQ(host.Boxes()[0].style, 0x21U);
+    EXPECT_EQ(host.Boxes()[1].style, 0x40U);
+
+    EXPECT_EQ(Role("Arrow"), Sz(u"C:\\Tool\\data\\arrow.cur"));
+    EXPECT_EQ(Role("Wait"), Sz(u"C:\\Tool\\data\\sub\\busy.ani"));
+    EXPECT_EQ(Role("Hand"), Sz(u"old")) << "a role without a setting keeps its value";
+    EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
+    EXPECT_EQ(host.RegValueOf(kCursors, u""), EmptySz());
+    EXPECT_EQ(host.OpenKeyCount(), 0);
+
+    ASSERT_EQ(host.CreateKeyCalls().size(), 1U);
+    const auto& create = host.CreateKeyCalls()[0];
+    EXPECT_EQ(create.root, kHkeyCurrentUser);
+    EXPECT_EQ(create.subKey, kCursors);
+    EXPECT_EQ(create.reserved, 0U);
+    EXPECT_EQ(create.keyClass, u"");
+    EXPECT_EQ(create.options, 0U);
+    EXPECT_EQ(create.samDesired, 0xF003FU);
+    EXPECT_FALSE(create.security.hasSecurityDescriptor);
+    EXPECT_FALSE(create.security.bInheritHandle);
+    EXPECT_TRUE(create.resultZeroOnEntry);
+    EXPECT_TRUE(create.dispositionZeroOnEntry);
+
+    ASSERT_EQ(host.SpiCalls().size(), 1U);
+    EXPECT_EQ(host.SpiCalls()[0].action, 0x57U);
+    EXPECT_EQ(host.SpiCalls()[0].uiParam, 0U);
+    EXPECT_EQ(host.SpiCalls()[0].pvValue, 0U);
+    EXPECT_EQ(host.SpiCalls()[0].winIni, 0U);
+}
+
+TEST_F(SwitchTest, StandardSwitchEmptiesEveryRoleWithZeroDataBytes) {
+    SeedOldScheme();
+    LoadSettings("Arrow=arrow.cur\r\n");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        host.ClearCalls();
+        SetToWindowsPointer(host);
+
+        Calls expected{"box 0x21", "create HKCU\\Control Panel\\Cursors"};
+        for (const std::string& role : kRoles) {
+            expected.push_back("set " + role);
+        }
+        expected.insert(expected.end(), {"set Scheme Source", "set ", "closekey", "spi 0x57", "box 0x40"});
+        EXPECT_EQ(host.SchemeCalls(), expected);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmWindows, kFinished}));
+        for (const std::string& role : kRoles) {
+            EXPECT_EQ(Role(role), EmptySz()) << role;
+        }
+        EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
+        EXPECT_EQ(host.RegValueOf(kCursors, u""), EmptySz());
+        EXPECT_EQ(host.OpenKeyCount(), 0);
+        EXPECT_TRUE(host.CallsStartingWith({"exists", "appdir", "open"}).empty()) << "uses no settings and no file";
+    }
+}
+
+TEST_F(SwitchTest, AnythingButOkTouchesNothing) {
+    LoadSettings(AllRolesSettings());
+    for (bool custom : {true, false}) {
+        SCOPED_TRACE(custom ? "custom" : "standard");
+        host.ClearCalls();
+        host.QueueAnswers({2});
+        custom ? SetToMyPointer(host, settings) : SetToWindowsPointer(host);
+        EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21"}));
+        EXPECT_FALSE(host.KeyExists(kCursors)) << "the key must not even be created";
+        EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
+    }
+}
+
+TEST_F(SwitchTest, SettingsWithoutRolesStillFinishTheSwitch) {
+    SeedOldScheme();
+    LoadSettings("[KIRVA]\r\nArrow=\r\nunrelated=x.cur\r\n");
+    SetToMyPointer(host, settings);
+
+    EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21", "create HKCU\\Control Panel\\Cursors", "set Scheme Source",
+                                         "set ", "closekey", "spi 0x57", "box 0x40"}));
+    EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
+    EXPECT_EQ(Role("Arrow"), Sz(u"old"));
+    EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
+}
+
+TEST(CustomSwitch, StopsAtTheFirstBadRoleAndKeepsWhatWasWritten) {
+    enum class Fault { Missing, Hidden, System, Directory, WriteFails };
+    const struct {
+        const char* name;
+        Fault fault;
+        std::size_t role;  // index into kRoles
+    } cases[] = {
+        {"first role missing", Fault::Missing, 0},       {"Help missing", Fault::Missing, 4},
+        {"hidden file", Fault::Hidden, 6},               {"system file", Fault::System, 9},
+        {"directory of that name", Fault::Directory, 14}, {"write of No fails", Fault::WriteFails, 6},
+        {"write of Wait fails", Fault::WriteFails, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool tool;
+        auto& host = tool.host;
+        tool.SeedOldScheme();
+        tool.LoadSettings(tool.AllRolesSettings());
+
+        const std::string& bad = kRoles[c.role];
+        const std::u16string badPath = u"C:\\Tool\\data\\" + Utf16(bad) + u".cur";
+        FakeFile* file = host.File(badPath);
+        switch (c.fault) {
+        case Fault::Missing: host.RemoveFile(badPath); break;
+        case Fault::Hidden: file->hidden = true; break;
+        case Fault::System: file->system = true; break;
+        case Fault::Directory: file->directory = true; break;
+        case Fault::WriteFails: host.FailCall("set " + bad, 5); break;
+        }
+
+        SetToMyPointer(host, tool.settings);
+
+        for (std::size_t i = 0; i < kRoles.size(); ++i) {
+            const auto expected = i < c.role ? Sz(u"C:\\Tool\\data\\" + Utf16(kRoles[i]) + u".cur") : Sz(u"old");
+            EXPECT_EQ(tool.Role(kRoles[i]), expected) << kRoles[i];
+        }
+        EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source")->data[0], std::byte{2}) << "finishing must not run";
+        EXPECT_EQ(host.RegValueOf(kCursors, u""), Sz(u"Old scheme"));
+        EXPECT_TRUE(host.SpiCalls().empty());
+        EXPECT_EQ(host.CallsStartingWith({"closekey"}).size(), 1U) << "the key is closed exactly once";
+        EXPECT_EQ(host.OpenKeyCount(), 0);
+        const std::u16string expectedBox =
+            c.fault == Fault::WriteFails ? u"マウスポインタの設定に失敗しました。\r\n80040203"
+                                         : u"マウスポインタファイルがありません。" + badPath + u"\r\n80040204";
+        EXPECT_EQ(tool.BoxTexts(), (std::vector<std::u16string>{kConfirmMy, expectedBox}));
+        EXPECT_EQ(host.Boxes().back().style, 0x10U);
+        // The key is closed before the error box is shown.
+        const Calls scheme = host.SchemeCalls();
+        ASSERT_GE(scheme.size(), 2U);
+        EXPECT_EQ(scheme[scheme.size() - 2], "closekey");
+    }
+}
+
+TEST_F(SwitchTest, StandardSwitchStopsAtAFailedWrite) {
+    SeedOldScheme();
+    host.FailCall("set No", 5);
+    SetToWindowsPointer(host);
+
+    for (std::size_t i = 0; i < kRoles.size(); ++i) {
+        EXPECT_EQ(Role(kRoles[i]), i < 6 ? EmptySz() : Sz(u"old")) << kRoles[i];
+    }
+    EXPECT_EQ(host.RegValueOf(kCursors, u""), Sz(u"Old scheme"));
+    EXPECT_TRUE(host.SpiCalls().empty());
+    EXPECT_EQ(host.OpenKeyCount(), 0);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmWindows,
+                                                       u"マウスポインタの設定に失敗しました。\r\n80040203"}));
+}
+
+TEST_F(SwitchTest, KeyOpenFailureShowsTheCodeOnlyInTheCustomSwitch) {
+    LoadSettings(AllRolesSettings());
+    host.FailCall("create HKCU\\Control Panel\\Cursors", 1021);
+
+    SetToMyPointer(host, settings);
+    SetToWindowsPointer(host);
+
+    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{
+                              kConfirmMy, u"マウスポインタの設定に失敗しました。(1021)\r\n80040202",
+                              kConfirmWindows, u"マウスポインタの設定に失敗しました。\r\n80040202"}));
+    EXPECT_TRUE(host.CallsStartingWith({"set", "closekey", "spi", "exists"}).empty());
+}
+
+TEST_F(SwitchTest, FailuresWhileFinishingAreIgnored) {
+    LoadSettings("Arrow=a.cur\r\n");
+    AddPointer(u"C:\\Tool\\data\\a.cur");
+    host.FailCall("set Scheme Source", 5);
+    host.FailCall("set ", 5);
+    host.FailCall("closekey", 6);
+    host.FailCall("spi 0x57", 0);
+
+    SetToMyPointer(host, settings);
+    SetToWindowsPointer(host);
+
+    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMy, kFinished, kConfirmWindows, kFinished}));
+    EXPECT_EQ(host.SpiCalls().size(), 2U);
+    EXPECT_EQ(host.CallsStartingWith({"closekey"}).size(), 2U) << "a failed close is not retried";
+}
+
+TEST(CustomSwitch, JoinsFullPathsUnderData) {
+    const struct {
+        const char* name;
+        std::u16string appDirectory;
+        std::string value;
+        std::u16string full;
+    } cases[] = {
+        {"subfolder", u"C:\\Tool", "sub\\a.cur", u"C:\\Tool\\data\\sub\\a.cur"},
+        {"one leading backslash", u"C:\\Tool", "\\a.cur", u"C:\\Tool\\data\\a.cur"},
+        {"two leading backslashes", u"C:\\Tool", "\\\\a.cur", u"C:\\Tool\\data\\a.cur"},
+        {"drive root", u"C:\\", "a.cur", u"C:\\data\\a.cur"},
+        {"directory with trailing backslash", u"D:\\Apps\\KIRVA\\", "a.cur", u"D:\\Apps\\KIRVA\\data\\a.cur"},
+        {"Japanese name", u"C:\\ツール", "移動.cur", u"C:\\ツール\\data\\移動.cur"},
+        {"parent step kept as written", u"C:\\Tool", "..\\x/y.cur", u"C:\\Tool\\data\\..\\x/y.cur"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool tool;
+        tool.host.appDirectory = c.appDirectory;
+        tool.LoadSettings("Arrow=" + c.value + "\r\n");
+        tool.AddPointer(c.full);
+
+        SetToMyPointer(tool.host, tool.settings);
+
+        EXPECT_EQ(tool.Role("Arrow"), Sz(c.full));
+        EXPECT_EQ(tool.host.CallsStartingWith({"exists"}), (Calls{"exists " + Utf8(c.full)}));
+    }
+}
+
+TEST_F(SwitchTest, OneFileForSeveralRolesIsTestedForEachOfThem) {
+    LoadSettings("arrow=same.cur\r\nHELP=same.cur\r\nwait=same.cur\r\n");
+    AddPointer(u"C:\\Tool\\data\\same.cur");
+    SetToMyPointer(host, settings);
+
+    EXPECT_EQ(host.CallsStartingWith({"exists", "set"}),
+              (Calls{"exists C:\\Tool\\data\\same.cur", "set Arrow", "exists C:\\Tool\\data\\same.cur", "set Help",
+                     "exists C:\\Tool\\data\\same.cur", "set Wait", "set Scheme Source", "set "}));
+    EXPECT_EQ(BoxTexts().back(), kFinished);
+}
+
+TEST_F(SwitchTest, AFailingHostServiceGoesToTheErrorBox) {
+    LoadSettings("Arrow=a.cur\r\n");
+    host.FailCall("exists C:\\Tool\\data\\a.cur", 3, u"指定されたパスが見つかりません。");
+    SetToMyPointer(host, settings);
+    EXPECT_EQ(BoxTexts().back(), u"指定されたパスが見つかりません。\r\n00000003");
+    EXPECT_EQ(host.OpenKeyCount(), 0);
+}
+
+TEST_F(SwitchTest, AFailingConfirmationBoxIsReportedWithoutTouchingTheRegistry) {
+    host.FailCall("box 0x21", 1400, u"ウィンドウ ハンドルが無効です。");
+    SetToWindowsPointer(host);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{u"ウィンドウ ハンドルが無効です。\r\n00000578"}));
+    EXPECT_FALSE(host.KeyExists(kCursors));
+}
+
+} // namespace
+} // namespace kirva
