@@ -271,17 +271,23 @@ void CFakeHost::Leave(const std::string& line) {
 }
 
 std::u16string CFakeHost::AppDirectory() {
-    Enter("appdir");
+    if (auto fault = Enter("appdir")) {
+        throw CAppError(fault->code, fault->description);
+    }
     return appDirectory;
 }
 
 std::u16string CFakeHost::ExeBaseName() {
-    Enter("basename");
+    if (auto fault = Enter("basename")) {
+        throw CAppError(fault->code, fault->description);
+    }
     return exeBaseName;
 }
 
 std::u16string CFakeHost::AppTitle() {
-    Enter("title");
+    if (auto fault = Enter("title")) {
+        throw CAppError(fault->code, fault->description);
+    }
     return appTitle;
 }
 
