@@ -116,7 +116,7 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
             const std::unique_ptr<CHostFile> file = mHost.OpenFileForRead(strFilename);
             const std::int32_t length = mHost.FileLength(strFilename);
             if (length < 0) {
-                return false;
+                return false;  // no size a readable file can have
             }
             // A file of zero bytes is a valid settings file with no entries, so
             // it loads with success. It is neither read nor decoded: there is
