@@ -1,0 +1,149 @@
+// pointergen: draws the KIRVA pointer set and writes it as Windows pointer
+// files, together with the settings file that maps each role to its file.
+//
+//   pointergen --data <folder> [--sheet <file.png>] [--hotspots <file.txt>]
+//
+// --data      writes one .cur or .ani file per pointer role and KIRVA_pointer.ini
+// --sheet     writes a contact sheet of the whole set (PNG)
+// --hotspots  writes "<file> <size> <x> <y>" lines: the hotspot of every image,
+//             for the tests that load the files through Windows
+
+#include "MContactSheet.h"
+#include "MCursorFile.h"
+#include "MPngFile.h"
+#include "MPointerDesigns.h"
+#include "MSettingsFile.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace kirva::pointergen;
+
+namespace {
+
+constexpr int kSheetSmallSize = 32;
+constexpr int kSheetLargeSize = 96;
+constexpr const char* kSettingsFileName = "KIRVA_pointer.ini";
+
+struct Options {
+    std::optional<fs::path> dataFolder;
+    std::optional<fs::path> sheet;
+    std::optional<fs::path> hotspots;
+};
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path());
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+// Every size of one frame of a design, as the .cur file of that frame.
+Bytes CursorOfFrame(const CPointerDesign& design, int frame) {
+    std::vector<CPointerImage> images;
+    for (int size : PointerSizes()) {
+        images.push_back(RenderPointer(design, size, frame));
+    }
+    return EncodeCursor(images);
+}
+
+Bytes PointerFile(const CPointerDesign& design) {
+    if (design.frameCount == 1) {
+        return CursorOfFrame(design, 0);
+    }
+    std::vector<Bytes> frames;
+    for (int frame = 0; frame < design.frameCount; ++frame) {
+        frames.push_back(CursorOfFrame(design, frame));
+    }
+    return EncodeAnimatedCursor(frames, design.jiffiesPerFrame, "KIRVA " + std::string(design.role), "KIRVA");
+}
+
+void WriteDataFolder(const fs::path& folder) {
+    for (const CPointerDesign& design : PointerDesigns()) {
+        WriteFile(folder / design.fileName, PointerFile(design));
+    }
+    WriteFile(folder / kSettingsFileName, SettingsFileBytes(PointerDesigns()));
+}
+
+void WriteSheet(const fs::path& path) {
+    std::vector<CPointerImage> small;
+    std::vector<CPointerImage> large;
+    for (const CPointerDesign& design : PointerDesigns()) {
+        small.push_back(RenderPointer(design, kSheetSmallSize, 0));
+        large.push_back(RenderPointer(design, kSheetLargeSize, 0));
+    }
+    WriteFile(path, EncodePng(ComposeContactSheet(small, large)));
+}
+
+void WriteHotspots(const fs::path& path) {
+    std::ostringstream text;
+    for (const CPointerDesign& design : PointerDesigns()) {
+        for (int size : PointerSizes()) {
+            const CPointerImage image = RenderPointer(design, size, 0);
+            text << design.fileName << ' ' << size << ' ' << image.hotspotX << ' ' << image.hotspotY << '\n';
+        }
+    }
+    const std::string s = text.str();
+    WriteFile(path, Bytes(s.begin(), s.end()));
+}
+
+std::optional<Options> ParseArguments(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            return std::nullopt;
+        }
+        const fs::path value = argv[++i];
+        if (arg == "--data") {
+            options.dataFolder = value;
+        } else if (arg == "--sheet") {
+            options.sheet = value;
+        } else if (arg == "--hotspots") {
+            options.hotspots = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!options.dataFolder && !options.sheet && !options.hotspots) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = ParseArguments(argc, argv);
+    if (!options) {
+        std::fputs("usage: pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>]\n", stderr);
+        return 2;
+    }
+    try {
+        if (options->dataFolder) {
+            WriteDataFolder(*options->dataFolder);
+        }
+        if (options->sheet) {
+            WriteSheet(*options->sheet);
+        }
+        if (options->hotspots) {
+            WriteHotspots(*options->hotspots);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pointergen: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
