@@ -1,0 +1,88 @@
+# The KIRVA pointer set and the release package, for the Windows cross build.
+#
+#   kirva_pointer_data  draws the pointers into out/data beside the exe, with
+#                       KIRVA_pointer.ini mapping each role to its file
+#   kirva_package       KIRVA_pointer-<version>-win64.zip: the exe, data/ and
+#                       the Japanese user guide
+#
+# The generator runs on the build machine, so it is built as a project of its
+# own with the native compiler: the cross toolchain is not passed on.
+
+include(ExternalProject)
+
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH kirva_tools_dir)
+cmake_path(GET kirva_tools_dir PARENT_PATH KIRVA_REPO_DIR)
+
+set(KIRVA_POINTERGEN_DIR ${CMAKE_BINARY_DIR}/pointergen-host)
+set(KIRVA_POINTERGEN ${KIRVA_POINTERGEN_DIR}/pointergen)
+set(KIRVA_OUT_DIR ${CMAKE_BINARY_DIR}/out)
+set(KIRVA_DATA_DIR ${KIRVA_OUT_DIR}/data)
+set(KIRVA_POINTERSET_DIR ${CMAKE_BINARY_DIR}/pointerset)
+set(KIRVA_POINTER_HOTSPOTS ${KIRVA_POINTERSET_DIR}/hotspots.txt)
+set(KIRVA_GUIDE_NAME KIRVA_pointer.txt)
+set(KIRVA_PACKAGE ${CMAKE_BINARY_DIR}/KIRVA_pointer-${PROJECT_VERSION}-win64.zip)
+
+ExternalProject_Add(kirva_pointergen_host
+  SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
+  BINARY_DIR ${KIRVA_POINTERGEN_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${KIRVA_POINTERGEN}
+  # Let the generator's own build decide whether an edited source needs a
+  # rebuild, instead of building it once and never again.
+  BUILD_ALWAYS ON
+)
+
+add_custom_command(
+  OUTPUT ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTERSET_DIR}/pointers.png
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KIRVA_DATA_DIR}
+  COMMAND ${KIRVA_POINTERGEN} --data ${KIRVA_DATA_DIR} --hotspots ${KIRVA_POINTER_HOTSPOTS}
+          --sheet ${KIRVA_POINTERSET_DIR}/pointers.png
+  DEPENDS kirva_pointergen_host ${KIRVA_POINTERGEN}
+  COMMENT "Drawing the KIRVA pointer set into ${KIRVA_DATA_DIR}"
+  VERBATIM
+)
+add_custom_target(kirva_pointer_data ALL
+  DEPENDS ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS}
+)
+
+# The package needs the exe, whose target another directory defines, so it is
+# set up once the whole project has been read.
+function(kirva_add_package)
+  if(NOT TARGET KIRVA_pointer)
+    message(STATUS "No KIRVA_pointer target: the package target kirva_package is not defined")
+    return()
+  endif()
+  set(guide ${KIRVA_REPO_DIR}/assets/guide/${KIRVA_GUIDE_NAME})
+  add_custom_command(
+    OUTPUT ${KIRVA_PACKAGE}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:KIRVA_pointer> ${KIRVA_OUT_DIR}/KIRVA_pointer.exe
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${guide} ${KIRVA_OUT_DIR}/${KIRVA_GUIDE_NAME}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${KIRVA_PACKAGE}
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${KIRVA_PACKAGE} --format=zip
+            KIRVA_pointer.exe data ${KIRVA_GUIDE_NAME}
+    WORKING_DIRECTORY ${KIRVA_OUT_DIR}
+    DEPENDS KIRVA_pointer $<TARGET_FILE:KIRVA_pointer> kirva_pointer_data ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${guide}
+    COMMENT "Packing ${KIRVA_PACKAGE}"
+    VERBATIM
+  )
+  add_custom_target(kirva_package ALL DEPENDS ${KIRVA_PACKAGE})
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
+
+# A real consumer of the files: under Wine, user32 loads every shipped pointer
+# and reports its hotspot.
+add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp)
+target_compile_options(kirva_cursor_probe PRIVATE ${KIRVA_WARNING_FLAGS})
+target_compile_definitions(kirva_cursor_probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_options(kirva_cursor_probe PRIVATE -municode -static)
+target_link_libraries(kirva_cursor_probe PRIVATE user32 gdi32)
+add_dependencies(kirva_cursor_probe kirva_pointer_data)
+
+enable_testing()
+add_test(NAME pointerset.wine_load_cursors
+  COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/wine/run-cursor-probe.sh
+          $<TARGET_FILE:kirva_cursor_probe> ${KIRVA_DATA_DIR} ${KIRVA_POINTER_HOTSPOTS}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+)
+set_tests_properties(pointerset.wine_load_cursors PROPERTIES LABELS wine TIMEOUT 300)
