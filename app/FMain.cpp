@@ -1,0 +1,443 @@
+#include "app/FMain.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/FMainLayout.h"
+#include "app/MStartup.h"
+#include "assets/app/ResourceIds.h"
+#include "common/MCommon.h"
+#include "common/MTexts.h"
+#include "host/win32/MDpi.h"
+#include "host/win32/MWideText.h"
+#include "host/win32/MWin32Error.h"
+#include "pointers/MSwitchPointers.h"
+
+namespace kirva {
+
+namespace {
+
+constexpr wchar_t kMainClassName[] = L"KIRVA_pointer.FMain";
+constexpr wchar_t kPanelClassName[] = L"KIRVA_pointer.Panel";
+
+// A fixed dialog frame: caption, system menu and close box, no minimize or
+// maximize box, no sizing border.
+constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
+
+COLORREF ToColorRef(layout::Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
+
+CFontHandle CreateFontChecked(const LOGFONTW& font) {
+    CFontHandle handle(::CreateFontIndirectW(&font));
+    if (!handle) {
+        const DWORD error = ::GetLastError();
+        throw Win32Error(error);
+    }
+    return handle;
+}
+
+CFontHandle CreateLayoutFont(const layout::FontSpec& spec, UINT dpi) {
+    LOGFONTW font{};
+    font.lfHeight = FontHeightForDpi(spec.hundredthsOfPoint, dpi);
+    font.lfWeight = spec.weight;
+    font.lfCharSet = spec.charset;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    const std::size_t faceLength = std::min(spec.face.size(), static_cast<std::size_t>(LF_FACESIZE - 1));
+    std::copy_n(spec.face.begin(), faceLength, font.lfFaceName);
+    return CreateFontChecked(font);
+}
+
+CIconHandle LoadAppIcon(HINSTANCE instance, int size) {
+    CIconHandle icon(static_cast<HICON>(
+        ::LoadImageW(instance, MAKEINTRESOURCEW(IDI_KIRVA_POINTER), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+    if (!icon) {
+        const DWORD error = ::GetLastError();
+        throw Win32Error(error);
+    }
+    return icon;
+}
+
+void SetControlFont(HWND control, const CFontHandle& font) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+}
+
+// Places a control by its edges, each converted on its own, so that edges
+// that line up in twips line up in pixels at every dpi.
+void PlaceControl(HWND control, const layout::TwipsRect& rect, UINT dpi) {
+    const int left = TwipsToPixels(rect.left, dpi);
+    const int top = TwipsToPixels(rect.top, dpi);
+    const int right = TwipsToPixels(rect.left + rect.width, dpi);
+    const int bottom = TwipsToPixels(rect.top + rect.height, dpi);
+    ::SetWindowPos(control, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void RegisterWindowClass(const WNDCLASSEXW& windowClass) {
+    if (::RegisterClassExW(&windowClass) == 0) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_CLASS_ALREADY_EXISTS) {
+            throw Win32Error(error);
+        }
+    }
+}
+
+} // namespace
+
+FMain::FMain(CWin32Host& host, HINSTANCE instance) noexcept : mHost(host), mInstance(instance) {}
+
+FMain::~FMain() {
+    if (mWindow != nullptr) {
+        ::DestroyWindow(mWindow);
+    }
+}
+
+bool FMain::Start() {
+    try {
+        RegisterWindowClasses();
+    } catch (...) {
+        ReportUnexpectedError();
+        return false;
+    }
+    const std::wstring title = ToWide(texts::kWindowTitle);
+    const HWND window = ::CreateWindowExW(kWindowExStyle, kMainClassName, title.c_str(), kWindowStyle, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, mInstance,
+                                          this);
+    if (window == nullptr) {
+        const DWORD error = ::GetLastError();
+        if (!mCreateFailureShown) {
+            ReportError(Win32Error(error));
+        }
+        return false;
+    }
+    if (!Load()) {
+        ::DestroyWindow(mWindow);
+        return false;
+    }
+    // From here on every message box is modal to the window.
+    mHost.SetOwnerWindow(mWindow);
+    ::ShowWindow(mWindow, SW_SHOWNORMAL);
+    ::SetFocus(mCmdSetToMyPointer);
+    return true;
+}
+
+int FMain::Run() {
+    MSG message{};
+    for (;;) {
+        const BOOL result = ::GetMessageW(&message, nullptr, 0, 0);
+        if (result == 0) {
+            return static_cast<int>(message.wParam);
+        }
+        if (result == -1) {
+            return 1;
+        }
+        // The dialog keys: Tab moves the focus between the buttons. Enter and
+        // Esc become WM_COMMAND IDOK and IDCANCEL, which no control answers.
+        if (mWindow != nullptr && ::IsDialogMessageW(mWindow, &message) != FALSE) {
+            continue;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+void FMain::RegisterWindowClasses() {
+    WNDCLASSEXW mainClass{};
+    mainClass.cbSize = sizeof(mainClass);
+    mainClass.lpfnWndProc = &FMain::WindowProc;
+    mainClass.hInstance = mInstance;
+    mainClass.hIcon = ::LoadIconW(mInstance, MAKEINTRESOURCEW(IDI_KIRVA_POINTER));
+    mainClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    mainClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    mainClass.lpszClassName = kMainClassName;
+    RegisterWindowClass(mainClass);
+
+    WNDCLASSEXW panelClass{};
+    panelClass.cbSize = sizeof(panelClass);
+    panelClass.lpfnWndProc = &FMain::PanelProc;
+    panelClass.hInstance = mInstance;
+    panelClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    panelClass.lpszClassName = kPanelClassName;
+    RegisterWindowClass(panelClass);
+}
+
+LRESULT CALLBACK FMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    FMain* self = nullptr;
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        self = static_cast<FMain*>(create->lpCreateParams);
+        self->mWindow = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<FMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    if (self == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    LRESULT result = 0;
+    try {
+        result = self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        self->ReportUnexpectedError();
+        if (message == WM_CREATE) {
+            // Creation is abandoned; the user has been told why.
+            self->mCreateFailureShown = true;
+            result = -1;
+        }
+    }
+
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->mWindow = nullptr;
+        self->mPicture1 = self->mLabel3 = nullptr;
+        self->mCmdSetToMyPointer = self->mCmdSetToWindowsPointer = self->mCmdExit = nullptr;
+        self->mLastFocus = nullptr;
+    }
+    return result;
+}
+
+// The title band: green, and the title label on it white on green.
+LRESULT CALLBACK FMain::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        RECT client{};
+        ::GetClientRect(window, &client);
+        ::SetDCBrushColor(dc, ToColorRef(layout::kBandBackground));
+        ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+        return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        ::SetTextColor(dc, ToColorRef(layout::kBandText));
+        ::SetBkColor(dc, ToColorRef(layout::kBandBackground));
+        ::SetDCBrushColor(dc, ToColorRef(layout::kBandBackground));
+        return reinterpret_cast<LRESULT>(::GetStockObject(DC_BRUSH));
+    }
+    default:
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT FMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate();
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_SETCURSOR:
+        if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) {
+            return TRUE;
+        }
+        break;
+    case WM_CTLCOLORBTN:
+        // The corners around the buttons show the window's white.
+        return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+    case WM_ACTIVATE:
+        OnActivate(LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_SETFOCUS:
+        if (mLastFocus != nullptr) {
+            ::SetFocus(mLastFocus);
+        }
+        return 0;
+    case winapi::kWmDpiChanged:
+        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_CLOSE:
+        if (mBusy) {
+            mCloseRequested = true;
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(mWindow, message, wParam, lParam);
+}
+
+void FMain::OnCreate() {
+    // Created in tab order: the buttons first, then the band and its label,
+    // which never take the focus.
+    mCmdSetToMyPointer = CreateChild(L"BUTTON", texts::kSetToMyPointerCaption, WS_TABSTOP | BS_PUSHBUTTON,
+                                     layout::kCmdSetToMyPointerId, mWindow);
+    mCmdSetToWindowsPointer = CreateChild(L"BUTTON", texts::kSetToWindowsPointerCaption,
+                                          WS_TABSTOP | BS_PUSHBUTTON, layout::kCmdSetToWindowsPointerId, mWindow);
+    mCmdExit = CreateChild(L"BUTTON", texts::kExitCaption, WS_TABSTOP | BS_PUSHBUTTON, layout::kCmdExitId, mWindow);
+    mPicture1 = CreateChild(kPanelClassName, {}, WS_CLIPCHILDREN, layout::kPicture1Id, mWindow);
+    mLabel3 = CreateChild(L"STATIC", texts::kWindowTitle, SS_LEFT | SS_NOPREFIX, layout::kLabel3Id, mPicture1);
+    mLastFocus = mCmdSetToMyPointer;
+
+    Layout(DpiForWindow(mWindow));
+    CenterOnWorkArea();
+}
+
+void FMain::OnCommand(int id, int notification, HWND control) {
+    // Only clicks of the buttons count. Menus, accelerators and the dialog
+    // keys Enter and Esc come without a control.
+    if (control == nullptr || notification != BN_CLICKED || mBusy) {
+        return;
+    }
+    if (id == layout::kCmdExitId) {
+        ::SendMessageW(mWindow, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (id != layout::kCmdSetToMyPointerId && id != layout::kCmdSetToWindowsPointerId) {
+        return;
+    }
+
+    mBusy = true;
+    try {
+        if (id == layout::kCmdSetToMyPointerId) {
+            if (mSettings != nullptr) {
+                SetToMyPointer(mHost, *mSettings);
+            }
+        } else {
+            SetToWindowsPointer(mHost);
+        }
+    } catch (...) {
+        ReportUnexpectedError();
+    }
+    mBusy = false;
+
+    if (mCloseRequested) {
+        mCloseRequested = false;
+        ::PostMessageW(mWindow, WM_CLOSE, 0, 0);
+    }
+}
+
+bool FMain::OnSetCursor(HWND over, UINT hitTest) {
+    if (over == mCmdSetToMyPointer && hitTest == HTCLIENT) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_ICON));
+        return true;
+    }
+    return false;
+}
+
+void FMain::OnActivate(bool active) {
+    if (!active) {
+        const HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(mWindow, focus) != FALSE) {
+            mLastFocus = focus;
+        }
+        return;
+    }
+    if (mLastFocus != nullptr) {
+        ::SetFocus(mLastFocus);
+    }
+}
+
+void FMain::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    Layout(dpi);
+    // Keep the place the system suggests, but the client size that the
+    // layout fixes.
+    const SIZE size = WindowSizeForDpi(dpi);
+    ::SetWindowPos(mWindow, nullptr, suggested.left, suggested.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FMain::OnDestroy() {
+    mHost.SetOwnerWindow(nullptr);
+    ::PostQuitMessage(0);
+}
+
+bool FMain::Load() {
+    try {
+        mSettings = LoadStartupSettings(mHost);
+    } catch (...) {
+        ReportUnexpectedError();
+        mSettings.reset();
+    }
+    return mSettings != nullptr;
+}
+
+HWND FMain::CreateChild(const wchar_t* className, std::u16string_view text, DWORD style, int id, HWND parent) {
+    const std::wstring wideText = ToWide(text);
+    const HWND child =
+        ::CreateWindowExW(0, className, wideText.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), mInstance, nullptr);
+    if (child == nullptr) {
+        const DWORD error = ::GetLastError();
+        throw Win32Error(error);
+    }
+    return child;
+}
+
+FMain::Visuals FMain::CreateVisuals(UINT dpi) const {
+    Visuals visuals;
+    visuals.label3Font = CreateLayoutFont(layout::kLabel3Font, dpi);
+    visuals.cmdSetToMyPointerFont = CreateLayoutFont(layout::kCmdSetToMyPointerFont, dpi);
+    visuals.cmdSetToWindowsPointerFont = CreateLayoutFont(layout::kCmdSetToWindowsPointerFont, dpi);
+    // The window's default font, which cmdExit shows: the system's message
+    // font, the one its message boxes use too.
+    visuals.cmdExitFont = CreateFontChecked(MessageFontForDpi(dpi));
+    visuals.smallIcon = LoadAppIcon(mInstance, SystemMetricForDpi(SM_CXSMICON, dpi));
+    visuals.bigIcon = LoadAppIcon(mInstance, SystemMetricForDpi(SM_CXICON, dpi));
+    return visuals;
+}
+
+void FMain::Layout(UINT dpi) {
+    Visuals visuals = CreateVisuals(dpi);
+
+    PlaceControl(mPicture1, layout::kPicture1, dpi);
+    PlaceControl(mLabel3, layout::kLabel3, dpi);
+    PlaceControl(mCmdSetToMyPointer, layout::kCmdSetToMyPointer, dpi);
+    PlaceControl(mCmdSetToWindowsPointer, layout::kCmdSetToWindowsPointer, dpi);
+    PlaceControl(mCmdExit, layout::kCmdExit, dpi);
+
+    SetControlFont(mLabel3, visuals.label3Font);
+    SetControlFont(mCmdSetToMyPointer, visuals.cmdSetToMyPointerFont);
+    SetControlFont(mCmdSetToWindowsPointer, visuals.cmdSetToWindowsPointerFont);
+    SetControlFont(mCmdExit, visuals.cmdExitFont);
+    ::SendMessageW(mWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(visuals.smallIcon.Get()));
+    ::SendMessageW(mWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(visuals.bigIcon.Get()));
+
+    // Every control now uses the new set; the old one can go.
+    mVisuals = std::move(visuals);
+}
+
+SIZE FMain::WindowSizeForDpi(UINT dpi) const {
+    RECT rect{0, 0, TwipsToPixels(layout::kClientWidthTwips, dpi), TwipsToPixels(layout::kClientHeightTwips, dpi)};
+    AdjustWindowRectForDpi(rect, kWindowStyle, kWindowExStyle, dpi);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void FMain::CenterOnWorkArea() {
+    const SIZE size = WindowSizeForDpi(DpiForWindow(mWindow));
+    RECT area{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (::GetMonitorInfoW(::MonitorFromWindow(mWindow, MONITOR_DEFAULTTONEAREST), &monitor) != FALSE) {
+        area = monitor.rcWork;
+    } else {
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    }
+    // A work area smaller than the window keeps the title bar on the screen.
+    const LONG left = std::max(area.left, area.left + (area.right - area.left - size.cx) / 2);
+    const LONG top = std::max(area.top, area.top + (area.bottom - area.top - size.cy) / 2);
+    ::SetWindowPos(mWindow, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FMain::ReportError(const CAppError& error) noexcept {
+    try {
+        ShowErrorMessage(mHost, error);
+    } catch (...) {
+        // The error box itself failed; there is no other way left to tell.
+    }
+}
+
+void FMain::ReportUnexpectedError() noexcept {
+    try {
+        ReportError(PendingErrorFromCurrentException());
+    } catch (...) {
+        // Not even the error could be built (no memory left).
+    }
+}
+
+} // namespace kirva

@@ -1,0 +1,97 @@
+#pragma once
+
+// The program's only window: a green title band and three buttons. It loads
+// the settings beside the executable before it is first shown, and keeps them
+// for its whole life; closing it ends the program.
+
+#include <memory>
+
+#include "host/win32/CWin32Host.h"
+#include "host/win32/CWinHandle.h"
+#include "host/win32/MWinAPI.h"
+#include "settings/CINIFile.h"
+
+namespace kirva {
+
+class FMain {
+public:
+    FMain(CWin32Host& host, HINSTANCE instance) noexcept;
+    FMain(const FMain&) = delete;
+    FMain& operator=(const FMain&) = delete;
+    ~FMain();
+
+    // Creates the window hidden, with all its controls, runs the start-up
+    // steps and then shows it, centred, with the focus on cmdSetToMyPointer.
+    // False when the program has to end at once: the start-up failed and its
+    // error box has been confirmed; the window was never shown.
+    bool Start();
+
+    // Runs the window's messages until it has closed. Returns the exit code.
+    int Run();
+
+private:
+    // What the window shows at a given dpi: fonts and icons. Rebuilt whole
+    // when the dpi changes, and swapped in only after the controls use the
+    // new set, so no control is ever left with a deleted font.
+    struct Visuals {
+        CFontHandle label3Font;
+        CFontHandle cmdSetToMyPointerFont;
+        CFontHandle cmdSetToWindowsPointerFont;
+        CFontHandle cmdExitFont;
+        CIconHandle smallIcon;
+        CIconHandle bigIcon;
+    };
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    void RegisterWindowClasses();
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCreate();
+    void OnCommand(int id, int notification, HWND control);
+    bool OnSetCursor(HWND over, UINT hitTest);
+    void OnActivate(bool active);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void OnDestroy();
+
+    // The load handler: finds and reads the settings file. False after the
+    // failure has been shown in the error box.
+    bool Load();
+
+    HWND CreateChild(const wchar_t* className, std::u16string_view text, DWORD style, int id, HWND parent);
+    Visuals CreateVisuals(UINT dpi) const;
+    // Places the controls and sets their fonts and the window's icons for dpi.
+    void Layout(UINT dpi);
+    SIZE WindowSizeForDpi(UINT dpi) const;
+    void CenterOnWorkArea();
+
+    // Shows an error in the error box. Nothing may leave the window procedure,
+    // so neither throws; ReportUnexpectedError is called from inside a catch
+    // block and reports the exception being handled.
+    void ReportError(const CAppError& error) noexcept;
+    void ReportUnexpectedError() noexcept;
+
+    CWin32Host& mHost;
+    HINSTANCE mInstance;
+    HWND mWindow = nullptr;
+    HWND mPicture1 = nullptr;
+    HWND mLabel3 = nullptr;
+    HWND mCmdSetToMyPointer = nullptr;
+    HWND mCmdSetToWindowsPointer = nullptr;
+    HWND mCmdExit = nullptr;
+    Visuals mVisuals;
+
+    // The control that had the focus when the window was last deactivated,
+    // given it back on activation.
+    HWND mLastFocus = nullptr;
+    // A switch operation is running: its boxes pump messages, and a close
+    // request that arrives meanwhile waits for the operation to end.
+    bool mBusy = false;
+    bool mCloseRequested = false;
+    // WM_CREATE failed and already told the user why.
+    bool mCreateFailureShown = false;
+
+    std::unique_ptr<CINIFile> mSettings;
+};
+
+} // namespace kirva

@@ -1,0 +1,16 @@
+// KIRVA_pointer: switches the user's mouse pointers between the KIRVA set
+// beside the executable and the system's standard set. The program is its
+// main window; the command line is not read.
+
+#include "app/FMain.h"
+#include "host/win32/CWin32Host.h"
+#include "host/win32/MWinAPI.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*showCommand*/) {
+    kirva::CWin32Host host;
+    kirva::FMain window(host, instance);
+    if (!window.Start()) {
+        return 0;
+    }
+    return window.Run();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// A file opened for reading through CreateFileW; the handle is closed when
+// the object goes.
+
+#include "host/CHostServices.h"
+#include "host/win32/CWinHandle.h"
+
+namespace kirva {
+
+class CWin32File final : public CHostFile {
+public:
+    explicit CWin32File(CFileHandle handle) noexcept : mHandle(std::move(handle)) {}
+
+    std::vector<std::byte> ReadFromStart(std::int32_t byteCount) override;
+
+private:
+    CFileHandle mHandle;
+};
+
+} // namespace kirva

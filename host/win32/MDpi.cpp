@@ -1,0 +1,102 @@
+#include "host/win32/MDpi.h"
+
+#include "host/win32/CWinHandle.h"
+
+namespace kirva {
+
+namespace {
+
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+
+// A user32 function by name, or null where this Windows lacks it.
+template <typename Function>
+Function User32Function(const char* name) {
+    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr) {
+        return nullptr;
+    }
+    // Through the generic function pointer type, which converts to any other
+    // without a cast-function-type warning.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)));
+}
+
+// The dpi that the system-wide figures (metrics, the message font) are given at.
+UINT SystemDpi() {
+    const CWindowDC screen(nullptr);
+    if (screen.Get() == nullptr) {
+        return winapi::kDefaultDpi;
+    }
+    const int dpi = ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
+    return dpi > 0 ? static_cast<UINT>(dpi) : winapi::kDefaultDpi;
+}
+
+int ScaleFromSystemDpi(int value, UINT dpi) {
+    return ::MulDiv(value, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+}
+
+} // namespace
+
+UINT DpiForWindow(HWND window) {
+    static const auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
+    if (getDpiForWindow != nullptr) {
+        const UINT dpi = getDpiForWindow(window);
+        if (dpi != 0) {
+            return dpi;
+        }
+    }
+    const CWindowDC dc(window);
+    if (dc.Get() == nullptr) {
+        return winapi::kDefaultDpi;
+    }
+    const int dpi = ::GetDeviceCaps(dc.Get(), LOGPIXELSX);
+    return dpi > 0 ? static_cast<UINT>(dpi) : winapi::kDefaultDpi;
+}
+
+bool AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
+    static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+    if (adjustForDpi != nullptr) {
+        return adjustForDpi(&rect, style, FALSE, exStyle, dpi) != FALSE;
+    }
+    return ::AdjustWindowRectEx(&rect, style, FALSE, exStyle) != FALSE;
+}
+
+int SystemMetricForDpi(int index, UINT dpi) {
+    static const auto metricForDpi = User32Function<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
+    if (metricForDpi != nullptr) {
+        return metricForDpi(index, dpi);
+    }
+    return ScaleFromSystemDpi(::GetSystemMetrics(index), dpi);
+}
+
+LOGFONTW MessageFontForDpi(UINT dpi) {
+    static const auto parametersForDpi =
+        User32Function<SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (parametersForDpi != nullptr &&
+        parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi) != FALSE) {
+        return metrics.lfMessageFont;
+    }
+    LOGFONTW font{};
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0) != FALSE) {
+        font = metrics.lfMessageFont;
+    } else if (::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font) == 0) {
+        return LOGFONTW{};  // height 0: the font mapper's default size
+    }
+    font.lfHeight = ScaleFromSystemDpi(font.lfHeight, dpi);
+    return font;
+}
+
+int TwipsToPixels(int twips, UINT dpi) {
+    return ::MulDiv(twips, static_cast<int>(dpi), winapi::kTwipsPerInch);
+}
+
+LONG FontHeightForDpi(int hundredthsOfPoint, UINT dpi) {
+    // 72 points to the inch, the size given in hundredths.
+    return -::MulDiv(hundredthsOfPoint, static_cast<int>(dpi), 7200);
+}
+
+} // namespace kirva

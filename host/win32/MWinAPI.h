@@ -1,0 +1,62 @@
+#pragma once
+
+// The Win32 declarations that the program uses, in one place. Everything on
+// the Windows side includes this header instead of <windows.h> directly, so
+// the build settings below hold for all of it.
+//
+// The headers are set to Windows 7: a function of a later Windows that is
+// called directly fails to compile here, and has to be looked up at run time
+// (see MDpi) so that the program still starts on older systems and under Wine.
+
+#ifndef WINVER
+#define WINVER 0x0601
+#endif
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0601
+#endif
+
+#include <windows.h>
+
+// The host interface has members of these names; the Unicode macros would
+// rename them in this program's translation units only. The W functions are
+// always called by their own names.
+#undef MessageBox
+#undef RegCreateKeyEx
+#undef RegSetValueEx
+#undef SystemParametersInfo
+
+#include <cstdint>
+
+#include "common/MCommon.h"
+#include "host/CHostServices.h"
+
+namespace kirva::winapi {
+
+// Declared by Windows 10's headers only; the value is fixed by the API.
+inline constexpr UINT kWmDpiChanged = 0x02E0;
+
+// The number of twips in an inch, the unit of the window's layout figures.
+inline constexpr int kTwipsPerInch = 1440;
+// The dots per inch at which one logical pixel is one screen pixel.
+inline constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
+
+// The portable side mirrors these Win32 values; make sure they agree.
+static_assert(kRegOptionNonVolatile == REG_OPTION_NON_VOLATILE);
+static_assert(kKeyAllAccess == KEY_ALL_ACCESS);
+static_assert(kRegSz == REG_SZ);
+static_assert(kRegDword == REG_DWORD);
+static_assert(kSpiSetCursors == SPI_SETCURSORS);
+static_assert(kStyleConfirm == (MB_OKCANCEL | MB_ICONQUESTION));
+static_assert(kStyleInformation == (MB_OK | MB_ICONINFORMATION));
+static_assert(kStyleError == (MB_OK | MB_ICONERROR));
+static_assert(kIdOk == IDOK);
+static_assert(kIdCancel == IDCANCEL);
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 text is handed to the W functions as it is");
+
+// The predefined root keys (HKEY_CURRENT_USER and its siblings) are 32-bit
+// patterns that a 64-bit HKEY carries sign-extended; the host interface keeps
+// the plain 32-bit pattern.
+inline constexpr std::uintptr_t kPredefinedKeyFirst = 0x80000000U;
+inline constexpr std::uintptr_t kPredefinedKeyLast = 0x800000FFU;
+
+} // namespace kirva::winapi

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Checks the built KIRVA_pointer.exe as a PE file.
+
+- a 64-bit Windows GUI program;
+- it imports system DLLs only, so it runs from its folder with no runtime
+  DLLs beside it;
+- it is hardened: ASLR with high-entropy addresses (and the relocations that
+  ASLR needs) and DEP;
+- it carries exactly the manifest of the sources as resource 1 of type 24,
+  which must not switch the process to another ANSI code page;
+- its main icon (the group icon with the lowest ID) is one 16 x 16 image in
+  256 colours without transparent pixels;
+- its version resource carries the project version and the product name.
+
+Prints every fault found and exits with 1 if there was any.
+"""
+
+import argparse
+import struct
+import sys
+
+IMAGE_FILE_MACHINE_AMD64 = 0x8664
+IMAGE_FILE_RELOCS_STRIPPED = 0x0001
+PE32_PLUS_MAGIC = 0x20B
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+DLL_CHARACTERISTICS = {
+    "HIGH_ENTROPY_VA": 0x0020,
+    "DYNAMIC_BASE": 0x0040,
+    "NX_COMPAT": 0x0100,
+}
+DIRECTORY_IMPORT = 1
+DIRECTORY_RESOURCE = 2
+DIRECTORY_BASERELOC = 5
+DIRECTORY_DELAY_IMPORT = 13
+RT_ICON = 3
+RT_VERSION = 16
+RT_GROUP_ICON = 14
+RT_MANIFEST = 24
+
+# DLLs that every Windows has in its system folder. msvcrt.dll is the C
+# runtime that mingw-w64 builds on; the api-ms-win-* sets are the system's
+# own forwarders.
+SYSTEM_DLLS = {
+    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
+    "msvcrt.dll", "ntdll.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
+    "shlwapi.dll", "user32.dll", "uxtheme.dll", "version.dll",
+}
+
+
+class PEImage:
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise ValueError("no MZ header")
+        pe_offset = self.u32(0x3C)
+        if data[pe_offset:pe_offset + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        coff = pe_offset + 4
+        (self.machine, section_count, _, _, _, optional_size,
+         self.characteristics) = struct.unpack_from("<HHIIIHH", data, coff)
+        optional = coff + 20
+        self.magic = self.u16(optional)
+        if self.magic != PE32_PLUS_MAGIC:
+            raise ValueError(f"optional header magic {self.magic:#x} is not PE32+")
+        self.subsystem = self.u16(optional + 68)
+        self.dll_characteristics = self.u16(optional + 70)
+        directory_count = self.u32(optional + 108)
+        self.directories = [struct.unpack_from("<II", data, optional + 112 + 8 * i)
+                            for i in range(directory_count)]
+        self.sections = []
+        table = optional + optional_size
+        for i in range(section_count):
+            _, virtual_size, address, raw_size, raw_offset = struct.unpack_from(
+                "<8sIIII", data, table + 40 * i)
+            self.sections.append((address, max(virtual_size, raw_size), raw_offset))
+
+    def u16(self, offset):
+        return struct.unpack_from("<H", self.data, offset)[0]
+
+    def u32(self, offset):
+        return struct.unpack_from("<I", self.data, offset)[0]
+
+    def directory(self, index):
+        return self.directories[index] if index < len(self.directories) else (0, 0)
+
+    def offset(self, rva):
+        for address, size, raw_offset in self.sections:
+            if address <= rva < address + size:
+                return raw_offset + rva - address
+        raise ValueError(f"RVA {rva:#x} lies in no section")
+
+    def c_string(self, rva):
+        start = self.offset(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
+
+    def imported_dlls(self):
+        names = []
+        rva, _ = self.directory(DIRECTORY_IMPORT)
+        if rva:
+            at = self.offset(rva)
+            while True:
+                descriptor = struct.unpack_from("<IIIII", self.data, at)
+                if descriptor == (0, 0, 0, 0, 0):
+                    break
+                names.append(self.c_string(descriptor[3]))
+                at += 20
+        rva, _ = self.directory(DIRECTORY_DELAY_IMPORT)
+        if rva:
+            at = self.offset(rva)
+            while True:
+                descriptor = struct.unpack_from("<8I", self.data, at)
+                if not any(descriptor):
+                    break
+                names.append(self.c_string(descriptor[1]))
+                at += 32
+        return names
+
+    def resources(self):
+        """{type id: {name id: [data bytes per language]}}; named entries are
+        kept under their name text."""
+        rva, _ = self.directory(DIRECTORY_RESOURCE)
+        if not rva:
+            return {}
+        base = self.offset(rva)
+
+        def entries(directory_offset):
+            named, numbered = struct.unpack_from("<HH", self.data, base + directory_offset + 12)
+            for i in range(named + numbered):
+                name, target = struct.unpack_from("<II", self.data, base + directory_offset + 16 + 8 * i)
+                if name & 0x80000000:
+                    at = base + (name & 0x7FFFFFFF)
+                    length = self.u16(at)
+                    name = self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+                yield name, target
+
+        def leaf(target):
+            data_rva, size, _, _ = struct.unpack_from("<IIII", self.data, base + target)
+            start = self.offset(data_rva)
+            return self.data[start:start + size]
+
+        result = {}
+        for type_id, type_target in entries(0):
+            names = result.setdefault(type_id, {})
+            for name_id, name_target in entries(type_target & 0x7FFFFFFF):
+                names[name_id] = [leaf(target) for _, target in entries(name_target & 0x7FFFFFFF)]
+        return result
+
+
+def check_image(image, faults):
+    if image.machine != IMAGE_FILE_MACHINE_AMD64:
+        faults.append(f"machine {image.machine:#x} is not AMD64")
+    if image.subsystem != IMAGE_SUBSYSTEM_WINDOWS_GUI:
+        faults.append(f"subsystem {image.subsystem} is not the Windows GUI")
+    for name, flag in DLL_CHARACTERISTICS.items():
+        if not image.dll_characteristics & flag:
+            faults.append(f"DllCharacteristics {image.dll_characteristics:#06x} lacks {name}")
+    if image.characteristics & IMAGE_FILE_RELOCS_STRIPPED or image.directory(DIRECTORY_BASERELOC)[1] == 0:
+        faults.append("no base relocations: the image cannot be placed at a random address")
+
+
+def check_imports(image, faults):
+    dlls = image.imported_dlls()
+    if not dlls:
+        faults.append("no imports found")
+    for dll in dlls:
+        lower = dll.lower()
+        if lower not in SYSTEM_DLLS and not lower.startswith("api-ms-win-"):
+            faults.append(f"imports {dll}, which is not a system DLL")
+
+
+def check_manifest(resources, source_manifest, faults):
+    manifests = resources.get(RT_MANIFEST, {})
+    if list(manifests) != [1] or len(manifests[1]) != 1:
+        faults.append(f"expected one manifest, resource 1 of type 24; found {list(manifests) or 'none'}")
+        return
+    embedded = manifests[1][0]
+    if embedded != source_manifest:
+        faults.append("the embedded manifest differs from the source manifest")
+    if b"activeCodePage" in embedded:
+        faults.append("the manifest sets the process code page; the program has to keep the system's ANSI code page")
+
+
+def check_main_icon(resources, faults):
+    groups = resources.get(RT_GROUP_ICON, {})
+    if not groups or any(not isinstance(name, int) for name in groups):
+        faults.append("the main icon has to be a group icon with a numeric ID, and no named group may precede it")
+        return
+    group = groups[min(groups)][0]
+    _, kind, count = struct.unpack_from("<HHH", group, 0)
+    if kind != 1 or count != 1:
+        faults.append(f"the main icon holds {count} images, not one")
+        return
+    width, height, colours, _, _, bits, _, icon_id = struct.unpack_from("<BBBBHHIH", group, 6)
+    if (width, height, colours, bits) != (16, 16, 0, 8):
+        faults.append(f"the main icon is {width}x{height}, {bits} bits, colour count {colours}; "
+                      "expected 16x16 in 256 colours")
+    image = resources.get(RT_ICON, {}).get(icon_id, [b""])[0]
+    if len(image) < 40:
+        faults.append(f"icon image {icon_id} is missing")
+        return
+    _, bitmap_width, bitmap_height, _, bitmap_bits = struct.unpack_from("<IiiHH", image, 0)
+    if (bitmap_width, bitmap_height, bitmap_bits) != (16, 32, 8):
+        faults.append(f"icon image {icon_id} is {bitmap_width}x{bitmap_height // 2} in {bitmap_bits} bits")
+        return
+    and_mask = image[40 + 4 * 256 + 16 * 16:]
+    if len(and_mask) != 4 * 16 or any(and_mask):
+        faults.append("the main icon has transparent pixels (its AND mask is not all zero)")
+
+
+def check_version(resources, version, product_name, faults):
+    blocks = [data for datas in resources.get(RT_VERSION, {}).values() for data in datas]
+    if len(blocks) != 1:
+        faults.append(f"expected one version resource, found {len(blocks)}")
+        return
+    block = blocks[0]
+    fixed = block.find(struct.pack("<I", 0xFEEF04BD))
+    parts = [int(part) for part in version.split(".")] + [0, 0, 0, 0]
+    expected = ((parts[0] << 16) | parts[1], (parts[2] << 16) | parts[3])
+    if fixed < 0 or struct.unpack_from("<II", block, fixed + 8) != expected:
+        faults.append(f"the version resource does not carry file version {version}")
+    for key, value in (("ProductName", product_name), ("FileVersion", version)):
+        key_bytes = (key + "\0").encode("utf-16-le")
+        value_bytes = (value + "\0").encode("utf-16-le")
+        at = block.find(key_bytes)
+        if at < 0:
+            faults.append(f"the version resource has no {key}")
+            continue
+        value_at = (at + len(key_bytes) + 3) & ~3
+        if block[value_at:value_at + len(value_bytes)] != value_bytes:
+            faults.append(f"the version resource's {key} is not {value!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--manifest", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--product-name", required=True)
+    arguments = parser.parse_args()
+
+    with open(arguments.exe, "rb") as exe:
+        image = PEImage(exe.read())
+    with open(arguments.manifest, "rb") as manifest:
+        source_manifest = manifest.read()
+
+    faults = []
+    check_image(image, faults)
+    check_imports(image, faults)
+    resources = image.resources()
+    check_manifest(resources, source_manifest, faults)
+    check_main_icon(resources, faults)
+    check_version(resources, arguments.version, arguments.product_name, faults)
+
+    for fault in faults:
+        print(f"{arguments.exe}: {fault}")
+    if faults:
+        return 1
+    print(f"{arguments.exe}: imports {', '.join(image.imported_dlls())}; hardened; manifest, icon and version as built")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
