@@ -1,0 +1,306 @@
+// Start-up and closing: the error box when the settings file cannot be
+// loaded, the settings path that follows the exe's own name, the window's
+// look at 96 and 144 dpi, and the ways of closing it.
+
+#include <array>
+#include <cstdlib>
+
+#include "CaseSupport.h"
+#include "Cases.h"
+#include "Expectations.h"
+#include "Registry.h"
+#include "Screen.h"
+#include "Text.h"
+#include "ToolFolder.h"
+#include "ToolRun.h"
+#include "Wait.h"
+#include "WindowProbe.h"
+
+namespace kirva::wine {
+
+namespace {
+
+// A settings file that the reader loads: one role, whose file need not exist
+// for a start.
+constexpr wchar_t kPlainSettings[] = L"[Pointers]\r\nArrow=arrow.cur\r\n";
+
+// Runs exe, which must not start: only the start-up error box is shown, the
+// main window never, and once the box is confirmed the process ends having
+// written nothing.
+void ExpectFailedStart(CCaseContext& context, const std::wstring& exe, const std::wstring& what) {
+    CReport& report = context.report;
+    const CRegSnapshot before = SnapshotCurrentUser();
+    CToolRun run(report, exe);
+    CVisibilityWatch watch(run.Process().Id(), kMainWindowClass);
+    const CMessageBoxInfo box =
+        run.ExpectBox(ErrorBox(Wide(texts::kAppInitFailed), L"80040201"), what + L": start-up error box");
+    report.Expect(FindWindowsOf(run.Process().Id(), kMainWindowClass, true).empty(),
+                  what + L": no main window while the box is open");
+    run.Answer(box, IDOK, what + L": start-up error box");
+    const std::optional<DWORD> code = run.Process().WaitForExit(kExitTimeout);
+    report.Require(code.has_value(), what + L": process ends once the box is confirmed");
+    report.Expect(!watch.SeenVisible(), what + L": main window never shown");
+    ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", what);
+}
+
+void FailsWithoutItsSettings(CCaseContext& context) {
+    // Three ways for the settings file not to be there for the reader.
+    struct CVariant {
+        const wchar_t* name;
+        void (*prepare)(const CToolFolder&);
+    };
+    const std::array<CVariant, 4> variants{{
+        {L"no data folder", [](const CToolFolder& tool) {
+             RemoveDirectoryW((tool.Dir() + L"\\data").c_str());
+         }},
+        {L"no settings file", [](const CToolFolder&) {}},
+        {L"hidden settings file", [](const CToolFolder& tool) {
+             tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
+             tool.SetAttributes(L"KIRVA_pointer.ini", FILE_ATTRIBUTE_HIDDEN);
+         }},
+        {L"a folder named like the settings file", [](const CToolFolder& tool) {
+             tool.AddDataDirectory(L"KIRVA_pointer.ini");
+         }},
+    }};
+    int index = 0;
+    for (const CVariant& variant : variants) {
+        const CToolFolder tool(CCaseContext::ToolDir(L"startup" + std::to_wstring(++index)), context.builtExe);
+        variant.prepare(tool);
+        ExpectFailedStart(context, tool.ExePath(), variant.name);
+    }
+}
+
+// The settings file is named after the exe: a copy named other.exe reads
+// data\other.ini and ignores data\KIRVA_pointer.ini; an exe in a drive root
+// finds C:\data\<name>.ini.
+void FindsSettingsByItsOwnName(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"renamed"), context.builtExe);
+    tool.AddExeCopy(L"other.exe", context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
+    {
+        CToolRun run(report, tool.ExePath());
+        run.WaitForMainWindow();
+        run.Click(kIdExit);
+        run.ExpectExit(L"KIRVA_pointer.exe beside its settings");
+    }
+    ExpectFailedStart(context, tool.Dir() + L"\\other.exe", L"other.exe with only KIRVA_pointer.ini");
+
+    tool.WriteSettings(L"other.ini", kPlainSettings);
+    {
+        CToolRun run(report, tool.Dir() + L"\\other.exe");
+        HWND window = run.WaitForMainWindow();
+        report.ExpectEqual(L"other.exe with other.ini: title", Wide(texts::kWindowTitle), TextOf(window));
+        // Alt+F4: the system key press that the default window handling turns
+        // into the close command.
+        PostMessageW(window, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(KF_ALTDOWN) << 16 | 1);
+        PostMessageW(window, WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(KF_ALTDOWN | KF_UP | KF_REPEAT) << 16 | 1);
+        run.ExpectExit(L"other.exe closed with Alt+F4");
+    }
+
+    const CToolFolder root(L"C:", context.builtExe);
+    root.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
+    CToolRun run(report, root.ExePath());
+    run.WaitForMainWindow();
+    run.Click(kIdExit);
+    run.ExpectExit(L"exe in the drive root C:\\ with C:\\data\\KIRVA_pointer.ini");
+}
+
+CPixelRect ToPixels(const CTwipsRect& twips, int dpi) {
+    return {TwipsToPixels(twips.left, dpi), TwipsToPixels(twips.top, dpi), TwipsToPixels(twips.width, dpi),
+            TwipsToPixels(twips.height, dpi)};
+}
+
+bool Near(const CPixelRect& a, const CPixelRect& b, int tolerance) {
+    return std::abs(a.left - b.left) <= tolerance && std::abs(a.top - b.top) <= tolerance &&
+           std::abs(a.width - b.width) <= tolerance && std::abs(a.height - b.height) <= tolerance;
+}
+
+void ExpectFrame(CReport& report, HWND window, const std::wstring& what) {
+    const LONG style = StyleOf(window);
+    report.ExpectEqual(what + L": title", Wide(texts::kWindowTitle), TextOf(window));
+    report.Expect((style & WS_CAPTION) == WS_CAPTION, what + L": WS_CAPTION", Hex32(static_cast<unsigned long>(style)));
+    report.Expect((style & WS_SYSMENU) != 0, what + L": WS_SYSMENU");
+    report.Expect((style & WS_MINIMIZEBOX) == 0, what + L": no WS_MINIMIZEBOX");
+    report.Expect((style & WS_MAXIMIZEBOX) == 0, what + L": no WS_MAXIMIZEBOX");
+    report.Expect((style & WS_THICKFRAME) == 0, what + L": no WS_THICKFRAME (not resizable)");
+    report.Expect(GetMenu(window) == nullptr, what + L": no menu");
+}
+
+// Centred on the screen of its monitor: the window rectangle's centre within
+// a pixel of the work area's (which is the whole screen here).
+void ExpectCentred(CReport& report, HWND window, const std::wstring& what) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const CPixelRect rect = WindowRectOf(window);
+    const RECT& area = monitor.rcWork;
+    const int dx = 2 * rect.left + rect.width - (area.left + area.right);
+    const int dy = 2 * rect.top + rect.height - (area.top + area.bottom);
+    report.Expect(std::abs(dx) <= 2 && std::abs(dy) <= 2, what + L": window centred on the screen",
+                  L"window " + Describe(rect) + L" in " +
+                      Describe({area.left, area.top, area.right - area.left, area.bottom - area.top}));
+}
+
+void ExpectControls(CReport& report, CToolRun& run, int dpi, int tolerance, const std::wstring& what) {
+    for (const CControlSpec& spec : kControls) {
+        HWND control = run.Control(spec.id);
+        const std::wstring name = what + L": control " + std::to_wstring(spec.id);
+        HWND expectedParent = spec.parentId == 0 ? run.MainWindow() : run.Control(spec.parentId);
+        report.Expect(GetAncestor(control, GA_PARENT) == expectedParent, name + L" parent");
+        report.Expect(IsWindowVisible(control) != FALSE && IsWindowEnabled(control) != FALSE,
+                      name + L" visible and enabled");
+        if (!spec.text.empty()) {
+            report.ExpectEqual(name + L" text", Wide(spec.text), TextOf(control));
+        }
+        const CPixelRect expected = ToPixels(spec.twips, dpi);
+        const CPixelRect actual = RectInParent(control);
+        report.Expect(Near(expected, actual, tolerance), name + L" position and size",
+                      L"expected " + Describe(expected) + L", got " + Describe(actual));
+        if (spec.id == kIdSetToMyPointer || spec.id == kIdSetToWindowsPointer || spec.id == kIdExit) {
+            const LONG type = StyleOf(control) & BS_TYPEMASK;
+            report.Expect(ClassOf(control) == L"Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON),
+                          name + L" is a push button");
+        }
+    }
+}
+
+void ExpectClientSize(CReport& report, HWND window, int dpi, const std::wstring& what) {
+    const CPixelRect client = ClientRectOnScreen(window);
+    report.ExpectEqual(what + L": client width", TwipsToPixels(kClientTwips.width, dpi), client.width);
+    report.ExpectEqual(what + L": client height", TwipsToPixels(kClientTwips.height, dpi), client.height);
+}
+
+// The band is green across the whole width (Picture1 is wider than the client
+// area and clipped), the background below it white, the title label white
+// text on green. Read from the screen, i.e. as the user sees it.
+void ExpectColours(CReport& report, CToolRun& run, const std::wstring& what) {
+    HWND window = run.MainWindow();
+    const CPixelRect client = ClientRectOnScreen(window);
+    const CImage image = CaptureScreen(client);
+    const int bandHeight = RectInParent(run.Control(kIdPicture1)).height;
+    struct CSample {
+        int x;
+        int y;
+        std::uint32_t colour;
+        const wchar_t* where;
+    };
+    const std::array<CSample, 6> samples{{
+        {1, 1, kBandColour, L"band, top left"},
+        {client.width - 1, 1, kBandColour, L"band, top right edge"},
+        {client.width - 1, bandHeight - 1, kBandColour, L"band, bottom right edge"},
+        {1, bandHeight - 1, kBandColour, L"band, bottom left"},
+        {1, bandHeight + 2, kWhite, L"background below the band"},
+        {client.width - 2, client.height - 2, kWhite, L"background, bottom right"},
+    }};
+    for (const CSample& sample : samples) {
+        const std::uint32_t seen = image.At(sample.x, sample.y);
+        report.Expect(seen == sample.colour, what + L": colour of the " + sample.where,
+                      L"expected " + HexColour(sample.colour) + L", got " + HexColour(seen));
+    }
+    const CPixelRect label = RectInParent(run.Control(kIdLabel3));
+    int white = 0;
+    int green = 0;
+    for (int y = label.top; y < label.top + label.height; ++y) {
+        for (int x = label.left; x < label.left + label.width; ++x) {
+            white += image.At(x, y) == kWhite ? 1 : 0;
+            green += image.At(x, y) == kBandColour ? 1 : 0;
+        }
+    }
+    report.Expect(white > 50 && green > label.width * label.height / 2, what + L": title label is white text on green",
+                  std::to_wstring(white) + L" white and " + std::to_wstring(green) + L" green pixels");
+}
+
+// Posted key presses reach the program's dialog-style key handling as the
+// keyboard's would.
+void PressKey(HWND target, WPARAM key) {
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001U));
+}
+
+void ExpectKeyboard(CReport& report, CToolRun& run, const std::wstring& what) {
+    HWND window = run.MainWindow();
+    HWND first = run.Control(kIdSetToMyPointer);
+    report.Expect(FocusOf(window) == first, what + L": focus on cmdSetToMyPointer when shown",
+                  DescribeWindow(FocusOf(window)));
+    // Tab walks the buttons in their order and never stops on the label.
+    for (const int next : {kIdSetToWindowsPointer, kIdExit}) {
+        HWND expected = run.Control(next);
+        PressKey(FocusOf(window), VK_TAB);
+        const bool moved = WaitUntil(kFocusTimeout, [&] { return FocusOf(window) == expected; });
+        report.Expect(moved, what + L": Tab moves the focus to control " + std::to_wstring(next),
+                      DescribeWindow(FocusOf(window)));
+    }
+    bool backToFirst = false;
+    for (int press = 0; press < 2 && !backToFirst; ++press) {
+        HWND before = FocusOf(window);
+        PressKey(before, VK_TAB);
+        WaitUntil(kFocusTimeout, [&] { return FocusOf(window) != before; });
+        report.Expect(FocusOf(window) != run.Control(kIdLabel3), what + L": Tab never focuses the title label");
+        backToFirst = FocusOf(window) == first;
+    }
+    report.Expect(backToFirst, what + L": Tab comes back round to cmdSetToMyPointer", DescribeWindow(FocusOf(window)));
+
+    // No cancel button: Esc does nothing.
+    PressKey(FocusOf(window), VK_ESCAPE);
+    run.ExpectNoBox(what + L": Esc");
+    report.Expect(run.Process().IsRunning() && IsWindowVisible(window), what + L": Esc leaves the window open");
+}
+
+void ShowsItsWindowAt96Dpi(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"window96"), context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
+    const CRegSnapshot before = SnapshotCurrentUser();
+    CToolRun run(report, tool.ExePath());
+    HWND window = run.WaitForMainWindow();
+    const std::wstring what = L"96 dpi";
+    ExpectFrame(report, window, what);
+    ExpectClientSize(report, window, 96, what);
+    ExpectControls(report, run, 96, 0, what);
+    ExpectCentred(report, window, what);
+    ExpectColours(report, run, what);
+    ExpectKeyboard(report, run, what);
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit button");
+    ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", L"start and exit button");
+}
+
+// At 144 dpi every twips figure scales by 1.5; figures that fall on half a
+// pixel may round either way.
+void ShowsItsWindowAt144Dpi(CCaseContext& context) {
+    CReport& report = context.report;
+    WriteValue(L"Control Panel\\Desktop", L"LogPixels", RegDword(144));
+    // Wine mirrors the setting here when a process starts at the new DPI;
+    // written up front so the hive comparison sees only the program.
+    WriteValue(L"Software\\Wine\\Fonts", L"LogPixels", RegDword(144));
+    const CToolFolder tool(CCaseContext::ToolDir(L"window144"), context.builtExe);
+    // A settings file without any role key still gives a normal start.
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"[Pointers]\r\n");
+    const CRegSnapshot before = SnapshotCurrentUser();
+    CToolRun run(report, tool.ExePath());
+    HWND window = run.WaitForMainWindow();
+    const std::wstring what = L"144 dpi";
+    ExpectFrame(report, window, what);
+    ExpectClientSize(report, window, 144, what);
+    ExpectControls(report, run, 144, 1, what);
+    ExpectCentred(report, window, what);
+    report.Expect(FocusOf(window) == run.Control(kIdSetToMyPointer), what + L": focus on cmdSetToMyPointer");
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    run.ExpectExit(L"close box");
+    ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", L"start and close box");
+}
+
+constexpr std::array<CCase, 4> kStartupCases{{
+    {L"startup_error", L"no loadable settings file: only the error box, then the end", FailsWithoutItsSettings},
+    {L"startup_settings_name", L"settings file named after the exe; drive root; Alt+F4", FindsSettingsByItsOwnName},
+    {L"window_96dpi", L"the window at 96 dpi: frame, layout, colours, focus, Tab; exit button",
+     ShowsItsWindowAt96Dpi},
+    {L"window_144dpi", L"the window at 144 dpi; close box", ShowsItsWindowAt144Dpi},
+}};
+
+} // namespace
+
+std::span<const CCase> StartupCases() { return kStartupCases; }
+
+} // namespace kirva::wine

@@ -1,0 +1,384 @@
+// The two pointer switches through the real buttons and boxes: what each
+// writes into HKCU\Control Panel\Cursors, what it leaves alone, and each way
+// it can fail part-way.
+
+#include <array>
+#include <map>
+#include <optional>
+
+#include "CaseSupport.h"
+#include "Cases.h"
+#include "Expectations.h"
+#include "IatHook.h"
+#include "Registry.h"
+#include "Text.h"
+#include "ToolFolder.h"
+#include "ToolRun.h"
+#include "Wait.h"
+
+namespace kirva::wine {
+
+namespace {
+
+// The request to reload the pointers, through whichever form the exe imports.
+CIatHook CountPointerReloads(HANDLE process) {
+    try {
+        return CIatHook::CountCalls(process, "SystemParametersInfoW");
+    } catch (const std::runtime_error&) {
+        return CIatHook::CountCalls(process, "SystemParametersInfoA");
+    }
+}
+
+std::wstring PointerSetFailed() { return Wide(texts::kPointerSetFailed); }
+std::wstring PointerFileMissing(const std::wstring& path) { return Wide(texts::kPointerFileMissing) + path; }
+
+// Expected role values: roles named here hold these, every other role its
+// seeded old value.
+void ExpectRoles(CReport& report, const std::map<std::wstring, CRegValue>& changed, const std::wstring& what) {
+    for (const wchar_t* role : kRoles) {
+        const auto found = changed.find(role);
+        ExpectCursorsValue(report, role, found != changed.end() ? found->second : OldRoleValue(role), what);
+    }
+}
+
+// A custom switch writes the full path of each configured role's file and
+// leaves the rest alone; the whole hive changes only below the pointer key.
+void SwitchesToTheCustomSet(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"custom"), context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini",
+                       L"[Pointers]\r\n"
+                       L"AppStarting=busy.ani\r\n"
+                       L"arrow = arrow.cur\r\n"     // key in another letter case, spaces round "="
+                       L"Hand=sub\\hand.cur\r\n"    // a subfolder of data
+                       L"Help=\\\\help.cur\r\n"     // leading backslashes are dropped
+                       L"IBeam=\r\n"                // empty: the role is left alone
+                       L"No=禁止.cur\r\n"           // a Japanese name, decoded from code page 932
+                       L"NWPen=arrow.cur\r\n"       // the same file for a second role
+                       L"; Crosshair=cross.cur\r\n" // no comment, just a key no role asks for
+                       L"SizeAll=移動.cur\r\n"
+                       L"Wait=busy.ani\r\n");
+    for (const wchar_t* file : {L"busy.ani", L"arrow.cur", L"sub\\hand.cur", L"help.cur", L"禁止.cur", L"移動.cur"}) {
+        tool.AddPointerFile(file);
+    }
+    SeedOldScheme();
+    const CRegSnapshot before = SnapshotCurrentUser();
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
+    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch");
+
+    ExpectRoles(report,
+                {{L"AppStarting", RegSz(tool.DataPath(L"busy.ani"))},
+                 {L"Arrow", RegSz(tool.DataPath(L"arrow.cur"))},
+                 {L"Hand", RegSz(tool.DataPath(L"sub\\hand.cur"))},
+                 {L"Help", RegSz(tool.DataPath(L"help.cur"))},
+                 {L"No", RegSz(tool.DataPath(L"禁止.cur"))},
+                 {L"NWPen", RegSz(tool.DataPath(L"arrow.cur"))},
+                 {L"SizeAll", RegSz(tool.DataPath(L"移動.cur"))},
+                 {L"Wait", RegSz(tool.DataPath(L"busy.ani"))}},
+                L"after the custom switch");
+    ExpectFinishingValues(report, true, L"after the custom switch");
+    report.ExpectEqual(L"value writes: 8 roles and 2 finishing values", 10, writes.Calls());
+    report.ExpectEqual(L"pointer reload requested once", 1, reloads.Calls());
+    ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), kCursorsKey, L"custom switch");
+
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit after the switch");
+}
+
+// A standard switch empties all fifteen roles (REG_SZ of 0 bytes), whatever
+// the settings say, and does so again on a second run.
+void SwitchesToTheStandardSet(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"standard"), context.builtExe);
+    // Settings naming a missing file: of no concern to this switch.
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=missing.cur\r\n");
+    SeedOldScheme();
+    const CRegSnapshot before = SnapshotCurrentUser();
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
+    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    std::map<std::wstring, CRegValue> empty;
+    for (const wchar_t* role : kRoles) {
+        empty[role] = RegSz(L"", false);
+    }
+    for (const wchar_t* round : {L"standard switch", L"second standard switch"}) {
+        run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(), round);
+        ExpectRoles(report, empty, round);
+        ExpectFinishingValues(report, true, round);
+    }
+    report.ExpectEqual(L"value writes: 2 x (15 roles and 2 finishing values)", 34, writes.Calls());
+    report.ExpectEqual(L"pointer reload requested once per switch", 2, reloads.Calls());
+    ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), kCursorsKey, L"standard switches");
+
+    PostMessageW(run.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    run.ExpectExit(L"close box after the switches");
+}
+
+// Anything but OK at the confirmation touches nothing: not even the missing
+// pointer key is created.
+void CancelTouchesNothing(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"cancel"), context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
+    tool.AddPointerFile(L"arrow.cur");
+    DeleteKeyTree(kCursorsKey);
+    const CRegSnapshot before = SnapshotCurrentUser();
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    const CIatHook creates = CIatHook::CountCalls(run.Process().Handle(), "RegCreateKeyExW");
+    const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
+    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+
+    struct CWay {
+        int button;
+        const wchar_t* confirm;
+        const wchar_t* what;
+        int how; // 0 Cancel button, 1 the box's close command, 2 Esc
+    };
+    const std::wstring my = ConfirmMyPointerText();
+    const std::wstring windows = ConfirmWindowsPointerText();
+    const std::array<CWay, 4> ways{{
+        {kIdSetToMyPointer, my.c_str(), L"custom switch, Cancel", 0},
+        {kIdSetToMyPointer, my.c_str(), L"custom switch, Esc", 2},
+        {kIdSetToWindowsPointer, windows.c_str(), L"standard switch, Cancel", 0},
+        {kIdSetToWindowsPointer, windows.c_str(), L"standard switch, close box", 1},
+    }};
+    for (const CWay& way : ways) {
+        run.Click(way.button);
+        const CMessageBoxInfo box = run.ExpectBox(ConfirmationBox(way.confirm), way.what);
+        if (way.how == 0) {
+            run.Answer(box, IDCANCEL, way.what);
+        } else if (way.how == 1) {
+            run.CloseBox(box, way.what);
+        } else {
+            PostMessageW(box.focus != nullptr ? box.focus : box.window, WM_KEYDOWN, VK_ESCAPE, 1);
+            PostMessageW(box.focus != nullptr ? box.focus : box.window, WM_KEYUP, VK_ESCAPE,
+                         static_cast<LPARAM>(0xC0000001U));
+            const bool gone = WaitUntil(kBoxTimeout, [&] { return !IsWindow(box.window); });
+            report.Require(gone, std::wstring(way.what) + L": box closed");
+        }
+        run.ExpectNoBox(way.what);
+        report.Expect(!KeyExists(kCursorsKey), std::wstring(way.what) + L": pointer key still absent");
+    }
+    report.ExpectEqual(L"no key created or opened", 0, creates.Calls());
+    report.ExpectEqual(L"no value written", 0, writes.Calls());
+    report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
+    ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", L"cancelled switches");
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
+// Role 5 (Help) names a missing file: roles 1 to 4 are written, the switch
+// stops there with the file's full path in the box, and the window stays
+// usable for another switch.
+void StopsAtAMissingPointerFile(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"missing"), context.builtExe);
+    std::wstring settings;
+    for (const wchar_t* role : kRoles) {
+        settings += std::wstring(role) + L"=" + role + L".cur\r\n";
+        if (std::wstring(role) != L"Help") {
+            tool.AddPointerFile(std::wstring(role) + L".cur");
+        }
+    }
+    tool.WriteSettings(L"KIRVA_pointer.ini", settings);
+    SeedOldScheme();
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(),
+                        ErrorBox(PointerFileMissing(tool.DataPath(L"Help.cur")), L"80040204"),
+                        L"custom switch with Help missing");
+    std::map<std::wstring, CRegValue> written;
+    for (const wchar_t* role : {L"AppStarting", L"Arrow", L"Crosshair", L"Hand"}) {
+        written[role] = RegSz(tool.DataPath(std::wstring(role) + L".cur"));
+    }
+    ExpectRoles(report, written, L"after the missing file");
+    ExpectFinishingValues(report, false, L"after the missing file");
+    report.ExpectEqual(L"no pointer reload after the error", 0, reloads.Calls());
+
+    run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(),
+                        L"standard switch after the error");
+    ExpectCursorsValue(report, L"Help", RegSz(L"", false), L"after the standard switch");
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
+// A pointer file that is hidden or system, or a folder in its place, counts
+// as missing; the test is made at each switch, so the same run then succeeds
+// once a plain file is there.
+void RefusesUnusablePointerFiles(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"unusable"), context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
+    tool.AddPointerFile(L"arrow.cur");
+    SeedOldScheme();
+    const std::wstring file = tool.DataPath(L"arrow.cur");
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    struct CVariant {
+        const wchar_t* what;
+        void (*prepare)(const CToolFolder&);
+    };
+    const std::array<CVariant, 3> variants{{
+        {L"hidden pointer file",
+         [](const CToolFolder& t) { t.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_HIDDEN); }},
+        {L"system pointer file",
+         [](const CToolFolder& t) { t.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_SYSTEM); }},
+        {L"folder in place of the pointer file",
+         [](const CToolFolder& t) {
+             t.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_NORMAL);
+             DeleteFileW(t.DataPath(L"arrow.cur").c_str());
+             t.AddDataDirectory(L"arrow.cur");
+         }},
+    }};
+    for (const CVariant& variant : variants) {
+        variant.prepare(tool);
+        run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), ErrorBox(PointerFileMissing(file), L"80040204"),
+                            variant.what);
+        ExpectCursorsValue(report, L"Arrow", OldRoleValue(L"Arrow"), variant.what);
+        ExpectFinishingValues(report, false, variant.what);
+    }
+    RemoveDirectoryW(file.c_str());
+    tool.AddPointerFile(L"arrow.cur");
+    tool.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"read-only pointer file");
+    ExpectCursorsValue(report, L"Arrow", RegSz(file), L"read-only pointer file");
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
+// The pointer key cannot be created: HKCU\Control Panel recreated volatile
+// refuses a non-volatile child (1021). The custom switch names the code, the
+// standard one does not.
+void ReportsAKeyThatCannotBeCreated(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"keyfails"), context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
+    tool.AddPointerFile(L"arrow.cur");
+    DeleteKeyTree(L"Control Panel");
+    CreateVolatileKey(L"Control Panel");
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
+    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), ErrorBox(PointerSetFailed() + L"(1021)", L"80040202"),
+                        L"custom switch, key refused");
+    run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), ErrorBox(PointerSetFailed(), L"80040202"),
+                        L"standard switch, key refused");
+    report.Expect(!KeyExists(kCursorsKey), L"pointer key not created");
+    report.ExpectEqual(L"no value written", 0, writes.Calls());
+    report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
+// The write of role 7 (No) fails, injected at the exe's own RegSetValueExW
+// import: roles 1 to 6 hold their new values, 7 to 15 and the finishing
+// values their old ones, and nothing is written after the failure.
+void StopsAtAFailedValueWrite(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"writefails"), context.builtExe);
+    std::wstring settings;
+    for (const wchar_t* role : kRoles) {
+        settings += std::wstring(role) + L"=" + role + L".cur\r\n";
+        tool.AddPointerFile(std::wstring(role) + L".cur");
+    }
+    tool.WriteSettings(L"KIRVA_pointer.ini", settings);
+    SeedOldScheme();
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    const CIatHook failing = CIatHook::FailForValueName(run.Process().Handle(), "RegSetValueExW", L"No",
+                                                        ERROR_ACCESS_DENIED);
+    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    report.Note(L"RegSetValueExW imported from " + FromUtf8(failing.Dll()));
+
+    run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), ErrorBox(PointerSetFailed(), L"80040203"),
+                        L"standard switch, No refused");
+    std::map<std::wstring, CRegValue> emptied;
+    for (const wchar_t* role : {L"AppStarting", L"Arrow", L"Crosshair", L"Hand", L"Help", L"IBeam"}) {
+        emptied[role] = RegSz(L"", false);
+    }
+    ExpectRoles(report, emptied, L"after the failed standard switch");
+    ExpectFinishingValues(report, false, L"after the failed standard switch");
+    report.ExpectEqual(L"writes up to and including the failed one", 7, failing.Calls());
+    report.ExpectEqual(L"one write refused", 1, failing.Failures());
+
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), ErrorBox(PointerSetFailed(), L"80040203"),
+                        L"custom switch, No refused");
+    std::map<std::wstring, CRegValue> written;
+    for (const wchar_t* role : {L"AppStarting", L"Arrow", L"Crosshair", L"Hand", L"Help", L"IBeam"}) {
+        written[role] = RegSz(tool.DataPath(std::wstring(role) + L".cur"));
+    }
+    ExpectRoles(report, written, L"after the failed custom switch");
+    ExpectFinishingValues(report, false, L"after the failed custom switch");
+    report.ExpectEqual(L"writes after both switches", 14, failing.Calls());
+    report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
+// A tool folder whose path the ANSI code page cannot hold is stored exactly.
+void StoresPathsOutsideTheCodePage(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"José\\Ελλάδα"), context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\nWait=待機.ani\r\n");
+    tool.AddPointerFile(L"arrow.cur");
+    tool.AddPointerFile(L"待機.ani");
+    SeedOldScheme();
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch from José\\Ελλάδα");
+    ExpectRoles(report, {{L"Arrow", RegSz(tool.DataPath(L"arrow.cur"))}, {L"Wait", RegSz(tool.DataPath(L"待機.ani"))}},
+                L"after the switch");
+    ExpectFinishingValues(report, true, L"after the switch");
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
+// An exe in a drive root: the paths get one backslash after the drive.
+void JoinsPathsInADriveRoot(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(L"C:", context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
+    tool.AddPointerFile(L"arrow.cur");
+    SeedOldScheme();
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch from C:\\");
+    ExpectRoles(report, {{L"Arrow", RegSz(L"C:\\data\\arrow.cur")}}, L"after the switch");
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
+constexpr std::array<CCase, 9> kSwitchCases{{
+    {L"switch_custom", L"custom switch: exact paths, others untouched, finishing values", SwitchesToTheCustomSet},
+    {L"switch_standard", L"standard switch twice: all 15 roles empty", SwitchesToTheStandardSet},
+    {L"switch_cancel", L"Cancel, Esc, close box: no key created, nothing written", CancelTouchesNothing},
+    {L"switch_missing_file", L"missing pointer file part-way", StopsAtAMissingPointerFile},
+    {L"switch_unusable_file", L"hidden, system, folder count as missing; read-only is fine",
+     RefusesUnusablePointerFiles},
+    {L"switch_key_refused", L"pointer key cannot be created (1021)", ReportsAKeyThatCannotBeCreated},
+    {L"switch_write_refused", L"RegSetValueExW for No fails", StopsAtAFailedValueWrite},
+    {L"switch_unicode_folder", L"tool folder outside code page 932", StoresPathsOutsideTheCodePage},
+    {L"switch_drive_root", L"tool in C:\\", JoinsPathsInADriveRoot},
+}};
+
+} // namespace
+
+std::span<const CCase> SwitchCases() { return kSwitchCases; }
+
+} // namespace kirva::wine

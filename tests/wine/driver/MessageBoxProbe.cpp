@@ -1,0 +1,72 @@
+#include "MessageBoxProbe.h"
+
+#include "Screen.h"
+#include "Wait.h"
+#include "WindowProbe.h"
+
+namespace kirva::wine {
+
+namespace {
+
+constexpr int kTextStaticId = 0xFFFF;
+
+bool IsIconStatic(HWND window) {
+    return ClassOf(window) == L"Static" && (StyleOf(window) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(window);
+}
+
+} // namespace
+
+std::vector<HWND> MessageBoxesOf(DWORD processId) { return FindWindowsOf(processId, kMessageBoxClass, true); }
+
+HWND WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout) {
+    HWND found = nullptr;
+    WaitUntil(timeout, [&] {
+        const std::vector<HWND> boxes = MessageBoxesOf(processId);
+        found = boxes.size() == 1 ? boxes.front() : nullptr;
+        return found != nullptr;
+    });
+    return found;
+}
+
+CMessageBoxInfo ReadMessageBox(HWND box) {
+    Sleep(static_cast<DWORD>(kPaintSettle.count()));
+    CMessageBoxInfo info;
+    info.window = box;
+    info.caption = TextOf(box);
+    info.owner = GetWindow(box, GW_OWNER);
+    info.exStyle = ExStyleOf(box);
+    info.focus = FocusOf(box);
+    info.icon = L"none";
+    for (HWND child : DirectChildrenOf(box)) {
+        const int id = GetDlgCtrlID(child);
+        if (id == kTextStaticId && ClassOf(child) == L"Static") {
+            info.text = TextOf(child);
+        } else if (IsIconStatic(child)) {
+            info.icon = IdentifyBoxIcon(child);
+        } else if (ClassOf(child) == L"Button" && IsWindowVisible(child)) {
+            info.buttons.push_back({id, TextOf(child)});
+        }
+    }
+    return info;
+}
+
+bool PressBoxButton(HWND box, int buttonId) {
+    HWND button = GetDlgItem(box, buttonId);
+    if (button == nullptr || !IsWindowVisible(button)) {
+        return false;
+    }
+    return PostMessageW(button, BM_CLICK, 0, 0) != FALSE;
+}
+
+std::wstring DescribeButtons(const std::vector<CBoxButton>& buttons) {
+    std::wstring text = L"[";
+    for (const CBoxButton& button : buttons) {
+        if (text.size() > 1) {
+            text += L", ";
+        }
+        text += std::to_wstring(button.id) + L" " + button.text;
+    }
+    return text + L"]";
+}
+
+} // namespace kirva::wine

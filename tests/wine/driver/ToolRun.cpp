@@ -1,0 +1,147 @@
+#include "ToolRun.h"
+
+#include <algorithm>
+
+#include "Expectations.h"
+#include "Text.h"
+#include "Wait.h"
+#include "WindowProbe.h"
+
+namespace kirva::wine {
+
+namespace {
+
+// The working directory of the target: the drive root, never the tool folder,
+// so that a program that looked for its settings relative to the working
+// directory would fail.
+constexpr wchar_t kTargetWorkDir[] = L"C:\\";
+
+std::wstring ButtonIds(const std::vector<int>& ids) {
+    std::wstring text = L"[";
+    for (const int id : ids) {
+        text += (text.size() > 1 ? L", " : L"") + std::to_wstring(id);
+    }
+    return text + L"]";
+}
+
+} // namespace
+
+CExpectedBox ConfirmationBox(const std::wstring& text) { return {text, L"question", {IDOK, IDCANCEL}}; }
+
+CExpectedBox CompletionBox() { return {Wide(texts::kSwitchFinished), L"information", {IDOK}}; }
+
+CExpectedBox ErrorBox(const std::wstring& description, const wchar_t* numberLine) {
+    return {ErrorBoxText(description, numberLine), L"stop", {IDOK}};
+}
+
+CToolRun::CToolRun(CReport& report, const std::wstring& exePath)
+    : mReport(report), mProcess(exePath, kTargetWorkDir) {
+    mReport.Note(L"started " + exePath);
+}
+
+HWND CToolRun::WaitForMainWindow() {
+    const bool shown = WaitUntil(kWindowTimeout, [&] {
+        const std::vector<HWND> windows = FindWindowsOf(mProcess.Id(), kMainWindowClass, true);
+        mMainWindow = windows.empty() ? nullptr : windows.front();
+        return mMainWindow != nullptr || !mProcess.IsRunning() || !MessageBoxesOf(mProcess.Id()).empty();
+    });
+    if (mMainWindow == nullptr) {
+        if (!shown) {
+            mReport.Abort(L"main window shown within " + std::to_wstring(kWindowTimeout.count()) + L" ms");
+        }
+        if (!mProcess.IsRunning()) {
+            mReport.Abort(L"main window shown: the process ended first");
+        }
+        const std::vector<HWND> boxes = MessageBoxesOf(mProcess.Id());
+        const std::wstring text = boxes.empty() ? L"" : TextOf(GetDlgItem(boxes.front(), 0xFFFF));
+        mReport.Abort(L"main window shown: a message box came instead: \"" + Visible(text) + L"\"");
+    }
+    // Let the first paint finish so that focus and pixels are settled.
+    Sleep(static_cast<DWORD>(kPaintSettle.count()));
+    mReport.Expect(true, L"main window shown");
+    return mMainWindow;
+}
+
+HWND CToolRun::Control(int id) const {
+    HWND control = nullptr;
+    if (id == kIdLabel3) {
+        control = GetDlgItem(GetDlgItem(mMainWindow, kIdPicture1), kIdLabel3);
+    } else {
+        control = GetDlgItem(mMainWindow, id);
+    }
+    if (control == nullptr) {
+        mReport.Abort(L"control with id " + std::to_wstring(id) + L" exists");
+    }
+    return control;
+}
+
+void CToolRun::Click(int id) const { PostMessageW(Control(id), BM_CLICK, 0, 0); }
+
+CMessageBoxInfo CToolRun::ExpectBox(const CExpectedBox& expected, const std::wstring& what) {
+    HWND window = WaitForMessageBox(mProcess.Id(), kBoxTimeout);
+    if (window == nullptr) {
+        mReport.Abort(what + L": a message box appears within " + std::to_wstring(kBoxTimeout.count()) + L" ms");
+    }
+    const CMessageBoxInfo box = ReadMessageBox(window);
+    mReport.ExpectEqual(what + L": caption", Wide(texts::kAppTitle), box.caption);
+    mReport.ExpectEqual(what + L": text", expected.text, box.text);
+    mReport.ExpectEqual(what + L": icon", expected.icon, box.icon);
+    std::vector<int> ids;
+    for (const CBoxButton& button : box.buttons) {
+        ids.push_back(button.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    mReport.ExpectEqual(what + L": buttons", ButtonIds(expected.buttons), ButtonIds(ids));
+    // The box is modal: to the main window once that is shown, and owned by
+    // nothing before (the start-up error box).
+    if (mMainWindow != nullptr) {
+        mReport.Expect(box.owner == mMainWindow, what + L": owned by the main window");
+        mReport.Expect(!IsWindowEnabled(mMainWindow), what + L": main window disabled while the box is open");
+    } else {
+        mReport.Expect(box.owner == nullptr, what + L": no owner window");
+    }
+    return box;
+}
+
+void CToolRun::WaitForBoxGone(HWND box, const std::wstring& what) {
+    const bool gone = WaitUntil(kBoxTimeout, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
+    mReport.Require(gone, what + L": box closed");
+}
+
+void CToolRun::Answer(const CMessageBoxInfo& box, int buttonId, const std::wstring& what) {
+    mReport.Require(PressBoxButton(box.window, buttonId), what + L": button " + std::to_wstring(buttonId) + L" pressed");
+    WaitForBoxGone(box.window, what);
+}
+
+void CToolRun::CloseBox(const CMessageBoxInfo& box, const std::wstring& what) {
+    PostMessageW(box.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    WaitForBoxGone(box.window, what);
+}
+
+void CToolRun::ExpectNoBox(const std::wstring& what) {
+    const bool boxAppeared = WaitUntil(kQuietPeriod, [&] { return !MessageBoxesOf(mProcess.Id()).empty(); });
+    mReport.Expect(!boxAppeared, what + L": no further box");
+    if (mMainWindow != nullptr) {
+        mReport.Expect(WaitUntil(kBoxTimeout, [&] { return IsWindowEnabled(mMainWindow) != FALSE; }),
+                       what + L": main window enabled again");
+    }
+}
+
+void CToolRun::SwitchAndExpect(int buttonId, const std::wstring& confirmText, const CExpectedBox& result,
+                               const std::wstring& what) {
+    Click(buttonId);
+    const CMessageBoxInfo confirmation = ExpectBox(ConfirmationBox(confirmText), what + L": confirmation");
+    Answer(confirmation, IDOK, what + L": confirmation");
+    const CMessageBoxInfo outcome = ExpectBox(result, what + L": result box");
+    Answer(outcome, IDOK, what + L": result box");
+    ExpectNoBox(what);
+}
+
+void CToolRun::ExpectExit(const std::wstring& what) {
+    const std::optional<DWORD> code = mProcess.WaitForExit(kExitTimeout);
+    mReport.Require(code.has_value(),
+                    what + L": process ends within " + std::to_wstring(kExitTimeout.count()) + L" ms");
+    mReport.ExpectEqual(what + L": exit code", 0, static_cast<long long>(*code));
+}
+
+} // namespace kirva::wine

@@ -1,0 +1,41 @@
+#pragma once
+
+// Every wait of the driver is bounded: a condition is polled until it holds or
+// the time is up, and the caller reports a timeout as a failed check.
+
+#include <windows.h>
+
+#include <chrono>
+
+namespace kirva::wine {
+
+using namespace std::chrono_literals;
+
+// Polls condition every 20 ms for at most timeout; true once it held.
+template <typename Condition>
+bool WaitUntil(std::chrono::milliseconds timeout, Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        Sleep(20);
+    }
+}
+
+// Bounds used throughout. Generous, because Wine's first start in a fresh
+// prefix clone is slow on a loaded machine; a passing case never waits them out.
+inline constexpr std::chrono::milliseconds kWindowTimeout = 20s;
+inline constexpr std::chrono::milliseconds kBoxTimeout = 10s;
+inline constexpr std::chrono::milliseconds kExitTimeout = 10s;
+inline constexpr std::chrono::milliseconds kFocusTimeout = 3s;
+// How long nothing must happen when the driver checks that a key press or a
+// click has no effect.
+inline constexpr std::chrono::milliseconds kQuietPeriod = 700ms;
+// Time for a newly shown window to finish painting before its pixels are read.
+inline constexpr std::chrono::milliseconds kPaintSettle = 400ms;
+
+} // namespace kirva::wine

@@ -1,0 +1,134 @@
+// kirva_wine_driver: drives KIRVA_pointer.exe under Wine for the end-to-end
+// tests, from inside the same Wine prefix.
+//
+//   kirva_wine_driver list
+//   kirva_wine_driver run <exe> <case>
+//   kirva_wine_driver screenshot <exe> <out.bmp>
+//   kirva_wine_driver dump-hkcu
+//
+// Exit code 0 when everything checked held, 1 when a check failed, 2 on a
+// usage error.
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "Cases.h"
+#include "Report.h"
+#include "Registry.h"
+#include "Screen.h"
+#include "Text.h"
+#include "ToolRun.h"
+#include "Wait.h"
+#include "WindowProbe.h"
+
+namespace kirva::wine {
+
+namespace {
+
+constexpr int kExitPassed = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Coordinates must be read unscaled, in the target's own pixels.
+void BecomeDpiAware() {
+    using SetContextFn = BOOL(WINAPI*)(HANDLE);
+    auto setContext = reinterpret_cast<SetContextFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+    if (setContext != nullptr) {
+        setContext(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4))); // per monitor v2
+    }
+}
+
+std::vector<CCase> AllCases() {
+    std::vector<CCase> cases;
+    for (const auto& group : {StartupCases(), SwitchCases()}) {
+        cases.insert(cases.end(), group.begin(), group.end());
+    }
+    return cases;
+}
+
+int Usage() {
+    PrintLine(L"usage: kirva_wine_driver list | run <exe> <case> | screenshot <exe> <out.bmp> | dump-hkcu");
+    return kExitUsage;
+}
+
+int ListCases() {
+    for (const CCase& item : AllCases()) {
+        PrintLine(std::wstring(item.name) + L"\t" + item.summary);
+    }
+    return kExitPassed;
+}
+
+int RunCase(const std::wstring& exe, const std::wstring& name) {
+    for (const CCase& item : AllCases()) {
+        if (name != item.name) {
+            continue;
+        }
+        PrintLine(L"# case " + name + L": " + item.summary);
+        CReport report;
+        CCaseContext context{report, exe};
+        try {
+            item.run(context);
+        } catch (const CCaseAborted&) {
+            report.Note(L"case stopped at the failed check above");
+        } catch (const std::exception& error) {
+            report.Expect(false, L"case ran without an error", FromUtf8(error.what()));
+        }
+        if (report.FailureCount() == 0) {
+            PrintLine(L"PASS " + name);
+            return kExitPassed;
+        }
+        PrintLine(L"FAIL " + name + L": " + std::to_wstring(report.FailureCount()) + L" checks failed");
+        return kExitFailed;
+    }
+    PrintLine(L"unknown case: " + name);
+    return kExitUsage;
+}
+
+// Starts the tool, waits for its window, saves the window as it shows on the
+// screen (with the frame, where Wine draws one) and closes the tool again.
+int Screenshot(const std::wstring& exe, const std::wstring& out) {
+    CReport report;
+    try {
+        CToolRun run(report, exe);
+        HWND window = run.WaitForMainWindow();
+        const CImage image = CaptureScreen(WindowRectOf(window));
+        report.Expect(SaveBmp(image, out), L"screenshot saved to " + out);
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        run.ExpectExit(L"tool closed after the screenshot");
+    } catch (const std::exception& error) {
+        report.Expect(false, L"screenshot taken", FromUtf8(error.what()));
+    }
+    return report.FailureCount() == 0 ? kExitPassed : kExitFailed;
+}
+
+int DumpCurrentUser() {
+    PrintLine(DumpSnapshot(SnapshotCurrentUser()));
+    return kExitPassed;
+}
+
+} // namespace
+
+} // namespace kirva::wine
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace kirva::wine;
+    BecomeDpiAware();
+    const std::vector<std::wstring> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == L"list") {
+        return ListCases();
+    }
+    if (args.size() == 3 && args[0] == L"run") {
+        return RunCase(args[1], args[2]);
+    }
+    if (args.size() == 3 && args[0] == L"screenshot") {
+        return Screenshot(args[1], args[2]);
+    }
+    if (args.size() == 1 && args[0] == L"dump-hkcu") {
+        return DumpCurrentUser();
+    }
+    return Usage();
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case in a Wine session of its own (own X display, own
+# clone of the base prefix):
+#
+#   run-case.sh <kirva_wine_driver.exe> <KIRVA_pointer.exe> <case>
+#   run-case.sh --prepare      only make the shared base prefix
+#
+# The driver runs inside the prefix and drives the exe; its report goes to
+# stdout and its exit code is the case's.
+set -u
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=wine-env.sh
+source "$here/wine-env.sh"
+
+trap wine_env_stop EXIT
+
+if [[ ${1:-} == --prepare ]]; then
+    wine_env_start || exit 1
+    exit 0
+fi
+
+if (($# != 3)); then
+    echo "usage: $0 <kirva_wine_driver.exe> <KIRVA_pointer.exe> <case> | --prepare" >&2
+    exit 2
+fi
+driver=$(realpath "$1")
+exe=$(realpath "$2")
+case_name=$3
+for file in "$driver" "$exe"; do
+    [[ -f $file ]] || { echo "run-case: $file does not exist (build it first)" >&2; exit 1; }
+done
+
+wine_env_start || exit 1
+
+# Wine maps the Linux root to drive Z:.
+to_windows() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+
+# The driver bounds each of its own waits; this outer bound only catches a
+# Wine that hangs as a whole.
+timeout --kill-after=10 150 wine "$driver" run "$(to_windows "$exe")" "$case_name"
+status=$?
+if ((status == 124 || status == 137)); then
+    echo "run-case: $case_name did not finish within 150 s" >&2
+fi
+exit "$status"
