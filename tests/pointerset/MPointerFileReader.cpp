@@ -1,0 +1,179 @@
+#include "MPointerFileReader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+
+namespace kirva::testing {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+std::uint32_t U8(std::span<const std::uint8_t> b, std::size_t at) {
+    if (at >= b.size()) {
+        Fail("read past the end at offset " + std::to_string(at));
+    }
+    return b[at];
+}
+
+std::uint32_t U16(std::span<const std::uint8_t> b, std::size_t at) {
+    if (at + 2 > b.size()) {
+        Fail("read past the end at offset " + std::to_string(at));
+    }
+    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8U);
+}
+
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) { return U16(b, at) | (U16(b, at + 2) << 16U); }
+
+std::string FourCC(std::span<const std::uint8_t> b, std::size_t at) {
+    if (at + 4 > b.size()) {
+        Fail("chunk id past the end at offset " + std::to_string(at));
+    }
+    return std::string(reinterpret_cast<const char*>(b.data() + at), 4);
+}
+
+CursorImage ReadDib(std::span<const std::uint8_t> dib, int width, int height) {
+    if (U32(dib, 0) != 40) {
+        Fail("image header is not a 40-byte BITMAPINFOHEADER (PNG images are not expected)");
+    }
+    CursorImage image;
+    image.width = static_cast<int>(U32(dib, 4));
+    const auto doubledHeight = static_cast<int>(U32(dib, 8));
+    image.height = doubledHeight / 2;
+    image.bitCount = static_cast<int>(U16(dib, 14));
+    if (image.width != width || doubledHeight != 2 * height) {
+        Fail("image header " + std::to_string(image.width) + "x" + std::to_string(doubledHeight) +
+             " does not match the directory entry " + std::to_string(width) + "x" + std::to_string(height) +
+             " (the height must be doubled)");
+    }
+    if (U16(dib, 12) != 1 || U32(dib, 16) != 0) {
+        Fail("image must have one plane and no compression");
+    }
+    if (image.bitCount != 32) {
+        Fail("image has " + std::to_string(image.bitCount) + " bits per pixel, not 32");
+    }
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(height);
+    const std::size_t maskStride = (w + 31U) / 32U * 4U;
+    const std::size_t expected = 40U + w * h * 4U + maskStride * h;
+    if (dib.size() != expected) {
+        Fail("image data is " + std::to_string(dib.size()) + " bytes, expected " + std::to_string(expected));
+    }
+    image.bgra.resize(w * h * 4U);
+    image.maskSet.resize(w * h);
+    for (std::size_t row = 0; row < h; ++row) {
+        const std::size_t fileRow = h - 1U - row;  // both bitmaps are stored bottom-up
+        std::copy_n(dib.begin() + static_cast<std::ptrdiff_t>(40U + fileRow * w * 4U), w * 4U,
+                    image.bgra.begin() + static_cast<std::ptrdiff_t>(row * w * 4U));
+        const std::size_t maskRow = 40U + w * h * 4U + fileRow * maskStride;
+        for (std::size_t x = 0; x < w; ++x) {
+            image.maskSet[row * w + x] = ((dib[maskRow + x / 8U] >> (7U - x % 8U)) & 1U) != 0;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+FileBytes ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Fail("cannot open " + path.string());
+    }
+    return FileBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<CursorImage> ReadCursor(std::span<const std::uint8_t> bytes) {
+    if (U16(bytes, 0) != 0 || U16(bytes, 2) != 2) {
+        Fail("not a cursor file: the directory type must be 2");
+    }
+    const std::size_t count = U16(bytes, 4);
+    if (count == 0) {
+        Fail("cursor file holds no image");
+    }
+    std::vector<CursorImage> images;
+    std::size_t previousEnd = 6U + 16U * count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = 6U + 16U * i;
+        // A stored 0 means 256.
+        const int width = U8(bytes, entry) == 0 ? 256 : static_cast<int>(U8(bytes, entry));
+        const int height = U8(bytes, entry + 1) == 0 ? 256 : static_cast<int>(U8(bytes, entry + 1));
+        const std::size_t size = U32(bytes, entry + 8);
+        const std::size_t offset = U32(bytes, entry + 12);
+        if (offset < previousEnd || offset + size > bytes.size()) {
+            Fail("image " + std::to_string(i) + " lies outside the file or overlaps another");
+        }
+        previousEnd = offset + size;
+        CursorImage image = ReadDib(bytes.subspan(offset, size), width, height);
+        image.hotspotX = static_cast<int>(U16(bytes, entry + 4));
+        image.hotspotY = static_cast<int>(U16(bytes, entry + 6));
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
+AnimatedCursor ReadAnimatedCursor(std::span<const std::uint8_t> bytes) {
+    if (FourCC(bytes, 0) != "RIFF" || FourCC(bytes, 8) != "ACON") {
+        Fail("not a RIFF ACON file");
+    }
+    if (U32(bytes, 4) + 8U != bytes.size()) {
+        Fail("RIFF size " + std::to_string(U32(bytes, 4)) + " does not match the file size " +
+             std::to_string(bytes.size()));
+    }
+    AnimatedCursor ani;
+    bool sawHeader = false;
+    bool sawFrames = false;
+    const auto readList = [&](std::span<const std::uint8_t> body) {
+        std::vector<std::uint32_t> values;
+        if (body.size() % 4U != 0) {
+            Fail("rate or seq chunk size is not a multiple of 4");
+        }
+        for (std::size_t at = 0; at < body.size(); at += 4) {
+            values.push_back(U32(body, at));
+        }
+        return values;
+    };
+    for (std::size_t at = 12; at < bytes.size();) {
+        const std::string id = FourCC(bytes, at);
+        const std::size_t size = U32(bytes, at + 4);
+        if (at + 8U + size > bytes.size()) {
+            Fail("chunk " + id + " runs past the end of the file");
+        }
+        const auto body = bytes.subspan(at + 8U, size);
+        if (id == "anih") {
+            if (size != 36) {
+                Fail("anih chunk is " + std::to_string(size) + " bytes, not 36");
+            }
+            ani.headerSize = U32(body, 0);
+            ani.frameCount = U32(body, 4);
+            ani.stepCount = U32(body, 8);
+            ani.displayRate = U32(body, 28);
+            ani.flags = U32(body, 32);
+            sawHeader = true;
+        } else if (id == "rate") {
+            ani.rates = readList(body);
+        } else if (id == "seq ") {
+            ani.sequence = readList(body);
+        } else if (id == "LIST" && FourCC(body, 0) == "fram") {
+            for (std::size_t sub = 4; sub < body.size();) {
+                const std::size_t frameSize = U32(body, sub + 4);
+                if (FourCC(body, sub) != "icon" || sub + 8U + frameSize > body.size()) {
+                    Fail("LIST fram holds a chunk that is not a complete icon chunk");
+                }
+                const auto frame = body.subspan(sub + 8U, frameSize);
+                ani.frames.emplace_back(frame.begin(), frame.end());
+                sub += 8U + frameSize + (frameSize % 2U);
+            }
+            sawFrames = true;
+        }
+        at += 8U + size + (size % 2U);
+    }
+    if (!sawHeader || !sawFrames) {
+        Fail("animated cursor lacks its anih chunk or its LIST fram");
+    }
+    return ani;
+}
+
+} // namespace kirva::testing
