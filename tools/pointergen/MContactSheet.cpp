@@ -1,5 +1,7 @@
 #include "MContactSheet.h"
 
+#include "MPixelFont.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -9,15 +11,19 @@ namespace {
 
 constexpr int kMargin = 16;
 constexpr int kSmallCell = 64;
-constexpr int kLargeCell = 120;
+constexpr int kLargeCellWidth = 136;
+constexpr int kLargeCellHeight = 120;
+constexpr int kLabelScale = 2;
+constexpr int kLabelGap = 10;  // below the label, before the next row
 constexpr int kLargeColumns = 8;
 
-struct Background {
-    std::uint8_t r, g, b;
+struct Panel {
+    Rgb8 background;
+    Rgb8 label;
 };
-constexpr std::array<Background, 2> kBackgrounds{{{238, 240, 238}, {36, 38, 36}}};
+constexpr std::array<Panel, 2> kPanels{{{{238, 240, 238}, {92, 98, 92}}, {{36, 38, 36}, {176, 182, 176}}}};
 
-void FillRect(CImage& sheet, int left, int top, int width, int height, Background colour) {
+void FillRect(CImage& sheet, int left, int top, int width, int height, Rgb8 colour) {
     for (int y = top; y < top + height; ++y) {
         for (int x = left; x < left + width; ++x) {
             std::uint8_t* p = sheet.Pixel(x, y);
@@ -30,9 +36,9 @@ void FillRect(CImage& sheet, int left, int top, int width, int height, Backgroun
 }
 
 // Blends a pointer image over the opaque sheet, centred in a cell.
-void Place(CImage& sheet, const CImage& image, int cellLeft, int cellTop, int cell) {
-    const int left = cellLeft + (cell - image.width) / 2;
-    const int top = cellTop + (cell - image.height) / 2;
+void Place(CImage& sheet, const CImage& image, int cellLeft, int cellTop, int cellWidth, int cellHeight) {
+    const int left = cellLeft + (cellWidth - image.width) / 2;
+    const int top = cellTop + (cellHeight - image.height) / 2;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* src = image.Pixel(x, y);
@@ -47,25 +53,26 @@ void Place(CImage& sheet, const CImage& image, int cellLeft, int cellTop, int ce
 
 } // namespace
 
-CImage ComposeContactSheet(std::span<const CPointerImage> pointersSmall, std::span<const CPointerImage> pointersLarge) {
-    const int count = static_cast<int>(std::max(pointersSmall.size(), pointersLarge.size()));
+CImage ComposeContactSheet(std::span<const CSheetEntry> entries) {
+    const int count = static_cast<int>(entries.size());
     const int largeRows = (count + kLargeColumns - 1) / kLargeColumns;
-    const int width = 2 * kMargin + std::max(count * kSmallCell, kLargeColumns * kLargeCell);
-    const int panelHeight = 2 * kMargin + kSmallCell + largeRows * kLargeCell;
-    CImage sheet(width, panelHeight * static_cast<int>(kBackgrounds.size()));
-    for (std::size_t panel = 0; panel < kBackgrounds.size(); ++panel) {
+    const int rowHeight = kLargeCellHeight + TextHeight(kLabelScale) + kLabelGap;
+    const int width = 2 * kMargin + std::max(count * kSmallCell, kLargeColumns * kLargeCellWidth);
+    const int panelHeight = 2 * kMargin + kSmallCell + largeRows * rowHeight;
+    CImage sheet(width, panelHeight * static_cast<int>(kPanels.size()));
+    for (std::size_t panel = 0; panel < kPanels.size(); ++panel) {
         const int top = static_cast<int>(panel) * panelHeight;
-        FillRect(sheet, 0, top, width, panelHeight, kBackgrounds[panel]);
-        const int smallLeft = (width - static_cast<int>(pointersSmall.size()) * kSmallCell) / 2;
-        for (std::size_t i = 0; i < pointersSmall.size(); ++i) {
-            Place(sheet, pointersSmall[i].image, smallLeft + static_cast<int>(i) * kSmallCell, top + kMargin, kSmallCell);
-        }
-        const int largeLeft = (width - kLargeColumns * kLargeCell) / 2;
-        for (std::size_t i = 0; i < pointersLarge.size(); ++i) {
-            const int column = static_cast<int>(i) % kLargeColumns;
-            const int row = static_cast<int>(i) / kLargeColumns;
-            Place(sheet, pointersLarge[i].image, largeLeft + column * kLargeCell,
-                  top + kMargin + kSmallCell + row * kLargeCell, kLargeCell);
+        FillRect(sheet, 0, top, width, panelHeight, kPanels[panel].background);
+        const int smallLeft = (width - count * kSmallCell) / 2;
+        const int largeLeft = (width - kLargeColumns * kLargeCellWidth) / 2;
+        for (int i = 0; i < count; ++i) {
+            const CSheetEntry& entry = entries[static_cast<std::size_t>(i)];
+            Place(sheet, entry.small.image, smallLeft + i * kSmallCell, top + kMargin, kSmallCell, kSmallCell);
+            const int cellLeft = largeLeft + (i % kLargeColumns) * kLargeCellWidth;
+            const int cellTop = top + kMargin + kSmallCell + (i / kLargeColumns) * rowHeight;
+            Place(sheet, entry.large.image, cellLeft, cellTop, kLargeCellWidth, kLargeCellHeight);
+            DrawText(sheet, cellLeft + (kLargeCellWidth - TextWidth(entry.label, kLabelScale)) / 2,
+                     cellTop + kLargeCellHeight, entry.label, kLabelScale, kPanels[panel].label);
         }
     }
     return sheet;

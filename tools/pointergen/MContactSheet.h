@@ -1,16 +1,22 @@
 #pragma once
 
 // The contact sheet: the whole pointer set at a small and a large size, on a
-// light and on a dark background, as one image for the documentation.
+// light and on a dark background, with each large pointer labelled by its
+// role, as one image for the documentation.
 
 #include "CImage.h"
 
 #include <span>
+#include <string_view>
 
 namespace kirva::pointergen {
 
-// pointersSmall and pointersLarge hold the first frame of every pointer, in
-// role order, at the two sizes shown.
-CImage ComposeContactSheet(std::span<const CPointerImage> pointersSmall, std::span<const CPointerImage> pointersLarge);
+struct CSheetEntry {
+    std::string_view label;
+    CPointerImage small;
+    CPointerImage large;
+};
+
+CImage ComposeContactSheet(std::span<const CSheetEntry> entries);
 
 } // namespace kirva::pointergen

@@ -172,10 +172,13 @@ void DrawSizeNWSE(CCanvas& canvas, double) { DrawDoubleArrow(canvas, kPi / 4.0);
 void DrawSizeNESW(CCanvas& canvas, double) { DrawDoubleArrow(canvas, -kPi / 4.0); }
 
 void DrawSizeAll(CCanvas& canvas, double) {
-    const Shape arm = Polygon({{2.4, 16.0}, {8.4, 10.6}, {8.4, 14.2}, {23.6, 14.2}, {23.6, 10.6}, {29.6, 16.0},
-                               {23.6, 21.4}, {23.6, 17.8}, {8.4, 17.8}, {8.4, 21.4}});
+    // Small heads leave open corners between the arms, which stay clean
+    // instead of filling up with outline at small sizes.
+    const Shape arm = Polygon({{2.2, 16.0}, {7.4, 11.4}, {7.4, 14.3}, {24.6, 14.3}, {24.6, 11.4}, {29.8, 16.0},
+                               {24.6, 20.6}, {24.6, 17.7}, {7.4, 17.7}, {7.4, 20.6}});
+    const Shape hub = Circle({16.0, 16.0}, 3.4);
     std::vector<Part> parts;
-    AddArrowBody(parts, Union({arm, Rotate(arm, {16.0, 16.0}, kPi / 2.0)}));
+    AddArrowBody(parts, Union({arm, Rotate(arm, {16.0, 16.0}, kPi / 2.0), hub}));
     Paint(canvas, parts);
 }
 

@@ -78,13 +78,11 @@ void WriteDataFolder(const fs::path& folder) {
 }
 
 void WriteSheet(const fs::path& path) {
-    std::vector<CPointerImage> small;
-    std::vector<CPointerImage> large;
+    std::vector<CSheetEntry> entries;
     for (const CPointerDesign& design : PointerDesigns()) {
-        small.push_back(RenderPointer(design, kSheetSmallSize, 0));
-        large.push_back(RenderPointer(design, kSheetLargeSize, 0));
+        entries.push_back({design.role, RenderPointer(design, kSheetSmallSize, 0), RenderPointer(design, kSheetLargeSize, 0)});
     }
-    WriteFile(path, EncodePng(ComposeContactSheet(small, large)));
+    WriteFile(path, EncodePng(ComposeContactSheet(entries)));
 }
 
 void WriteHotspots(const fs::path& path) {
