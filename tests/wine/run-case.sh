@@ -3,7 +3,11 @@
 # clone of the base prefix):
 #
 #   run-case.sh <kirva_wine_driver.exe> <KIRVA_pointer.exe> <case>
+#   run-case.sh <kirva_wine_driver.exe> <KIRVA_pointer-*.zip> <case>
 #   run-case.sh --prepare      only make the shared base prefix
+#
+# Given the release zip, it is unpacked into a folder of the fresh prefix, as
+# a user would, and the case drives the exe from there.
 #
 # The driver runs inside the prefix and drives the exe; its report goes to
 # stdout and its exit code is the case's.
@@ -21,7 +25,7 @@ if [[ ${1:-} == --prepare ]]; then
 fi
 
 if (($# != 3)); then
-    echo "usage: $0 <kirva_wine_driver.exe> <KIRVA_pointer.exe> <case> | --prepare" >&2
+    echo "usage: $0 <kirva_wine_driver.exe> <KIRVA_pointer.exe | package.zip> <case> | --prepare" >&2
     exit 2
 fi
 driver=$(realpath "$1")
@@ -36,9 +40,20 @@ wine_env_start || exit 1
 # Wine maps the Linux root to drive Z:.
 to_windows() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 
+target=$(to_windows "$exe")
+if [[ $exe == *.zip ]]; then
+    unpacked="$WINEPREFIX/drive_c/ツール/KIRVA_pointer"
+    mkdir -p "$unpacked"
+    if ! unzip -q "$exe" -d "$unpacked"; then
+        echo "run-case: cannot unpack $exe" >&2
+        exit 1
+    fi
+    target='C:\ツール\KIRVA_pointer\KIRVA_pointer.exe'
+fi
+
 # The driver bounds each of its own waits; this outer bound only catches a
 # Wine that hangs as a whole.
-timeout --kill-after=10 150 wine "$driver" run "$(to_windows "$exe")" "$case_name"
+timeout --kill-after=10 150 wine "$driver" run "$target" "$case_name"
 status=$?
 if ((status == 124 || status == 137)); then
     echo "run-case: $case_name did not finish within 150 s" >&2

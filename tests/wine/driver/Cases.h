@@ -28,5 +28,7 @@ struct CCase {
 
 std::span<const CCase> StartupCases();
 std::span<const CCase> SwitchCases();
+// Run with the exe of the unpacked release package rather than the built one.
+std::span<const CCase> PackageCases();
 
 } // namespace kirva::wine

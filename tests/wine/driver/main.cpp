@@ -44,7 +44,7 @@ void BecomeDpiAware() {
 
 std::vector<CCase> AllCases() {
     std::vector<CCase> cases;
-    for (const auto& group : {StartupCases(), SwitchCases()}) {
+    for (const auto& group : {StartupCases(), SwitchCases(), PackageCases()}) {
         cases.insert(cases.end(), group.begin(), group.end());
     }
     return cases;
