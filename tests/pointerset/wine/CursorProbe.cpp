@@ -147,6 +147,43 @@ public:
                   ", expected " + HotspotText(expected->second));
     }
 
+    // The animation as user32 sees it, through the frame query that the
+    // system's own pointer drawing uses: an .ani file must come out as more
+    // than one step, each a cursor with the file's hotspot; a .cur as one step.
+    void CheckAnimation(const std::wstring& path, const std::string& name, bool animated) {
+        using FrameInfo = HCURSOR(WINAPI*)(HCURSOR, DWORD, DWORD, DWORD*, DWORD*);
+        const auto frameInfo = reinterpret_cast<FrameInfo>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetCursorFrameInfo")));
+        if (frameInfo == nullptr) {
+            Check(false, name + ": user32 has no GetCursorFrameInfo");
+            return;
+        }
+        CCursor cursor(LoadCursorFromFileW(path.c_str()));
+        DWORD rate = 0;
+        DWORD steps = 0;
+        if (cursor.Get() == nullptr || frameInfo(cursor.Get(), 0, 0, &rate, &steps) == nullptr) {
+            Check(false, name + ": no frame information");
+            return;
+        }
+        if (!animated) {
+            Check(steps == 1, name + ": " + std::to_string(steps) + " step(s), expected 1");
+            return;
+        }
+        CIconInfo first;
+        bool sameHotspot = first.Read(cursor.Get());
+        for (DWORD step = 0; step < steps && sameHotspot; ++step) {
+            DWORD stepRate = 0;
+            DWORD stepCount = 0;
+            CIconInfo info;
+            const HCURSOR frame = frameInfo(cursor.Get(), 0, step, &stepRate, &stepCount);
+            sameHotspot = frame != nullptr && info.Read(frame) && info.Info().xHotspot == first.Info().xHotspot &&
+                          info.Info().yHotspot == first.Info().yHotspot;
+        }
+        Check(steps > 1 && rate > 0 && sameHotspot,
+              name + ": " + std::to_string(steps) + " steps of " + std::to_string(rate) +
+                  " jiffies, every frame with the same hotspot: " + (sameHotspot ? "yes" : "no"));
+    }
+
     // Every size of the file, asked for explicitly as a larger pointer size does.
     void CheckEverySize(const std::wstring& path, const std::string& name, const std::map<int, Hotspot>& sizes) {
         for (const auto& [size, hotspot] : sizes) {
@@ -197,6 +234,7 @@ int wmain(int argc, wchar_t** argv) {
         const std::wstring path = folder + L"\\" + Widen(name);
         probe.CheckDefaultLoad(path, name, sizes);
         probe.CheckEverySize(path, name, sizes);
+        probe.CheckAnimation(path, name, name.ends_with(".ani"));
     }
     Print(std::to_string(table.size()) + " files, " + std::to_string(probe.Failures()) + " failed checks");
     return probe.Failures() == 0 ? 0 : 1;
