@@ -67,6 +67,9 @@ function(kirva_add_package)
     VERBATIM
   )
   add_custom_target(kirva_package ALL DEPENDS ${KIRVA_PACKAGE})
+
+  add_test(NAME pointerset.package_contents
+    COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/check-package.sh ${KIRVA_PACKAGE})
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
