@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Builds KIRVA_pointer.exe and starts it under Wine with its data folder, in
+# the Japanese locale (ANSI code page 932) and a Wine prefix of its own that
+# is kept between runs (~/.local/share/kirva-wine, or $KIRVA_RUN_PREFIX).
+#
+#   bash scripts/run.sh [--screenshot FILE.png] [--no-build]
+#
+# With a working X display ($DISPLAY) the tool opens there and the script
+# waits until you close it; --screenshot also saves a picture of its window
+# first. Without a display it runs on a virtual X server (Xvfb), saves a
+# screenshot of the window (docs/screenshot.png unless FILE is given) and
+# closes the tool again.
+#
+# Installs what is missing first (Debian packages, the ja_JP.UTF-8 locale).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+screenshot=""
+build=1
+while (($# > 0)); do
+    case $1 in
+    --screenshot)
+        [[ $# -ge 2 ]] || { echo "run.sh: --screenshot needs a file name" >&2; exit 2; }
+        screenshot=$2
+        shift 2
+        ;;
+    --no-build) build=0; shift ;;
+    -h | --help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
+    esac
+done
+
+say() { printf 'run.sh: %s\n' "$*" >&2; }
+
+# Everything the build and Wine need: Debian packages and the locale.
+bash "$root/scripts/install-deps.sh"
+
+build_dir=$root/build/mingw-release
+if ((build)); then
+    cmake --preset mingw-release >/dev/null
+    cmake --build --preset mingw-release -j "$(nproc)"
+fi
+exe=$build_dir/out/KIRVA_pointer.exe
+driver=$build_dir/tests/wine/kirva_wine_driver.exe
+for file in "$exe" "$driver"; do
+    [[ -f $file ]] || { say "$file is missing: run without --no-build"; exit 1; }
+done
+
+# shellcheck source=../tests/wine/wine-env.sh
+source "$root/tests/wine/wine-env.sh"
+
+to_windows() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+
+# Whether $DISPLAY names an X server that answers: a local display by its
+# socket, a forwarded one (host:N, as ssh -X sets) by its TCP port.
+display_works() {
+    local display=${DISPLAY:-}
+    [[ -n $display ]] || return 1
+    if command -v xdpyinfo >/dev/null 2>&1; then
+        timeout 5 xdpyinfo >/dev/null 2>&1
+        return
+    fi
+    local host=${display%%:*} number=${display#*:}
+    number=${number%%.*}
+    [[ $number =~ ^[0-9]+$ ]] || return 1
+    if [[ -z $host || $host == unix ]]; then
+        [[ -S /tmp/.X11-unix/X$number ]]
+    else
+        timeout 5 bash -c "exec 3<>/dev/tcp/$host/$((6000 + number))" 2>/dev/null
+    fi
+}
+
+own_xvfb=0
+if display_works; then
+    say "starting the tool on display $DISPLAY"
+else
+    wine_env_start_xvfb || exit 1
+    own_xvfb=1
+    [[ -n $screenshot ]] || screenshot=$root/docs/screenshot.png
+    say "no usable display: running on Xvfb $DISPLAY"
+fi
+
+prefix=${KIRVA_RUN_PREFIX:-$HOME/.local/share/kirva-wine}
+export WINEPREFIX=$prefix
+finish() {
+    _wine_env_timed 30 wineserver -k >/dev/null 2>&1 || true
+    if ((own_xvfb)); then wine_env_stop_xvfb; fi
+}
+trap finish EXIT
+
+if [[ ! -f $prefix/.kirva-prefix ]]; then
+    say "making the Wine prefix $prefix (once, about 15 s)"
+    rm -rf "$prefix"
+    wine_env_init_prefix "$prefix" || exit 1
+    touch "$prefix/.kirva-prefix"
+fi
+_wine_env_exports
+
+if [[ -n $screenshot ]]; then
+    mkdir -p "$(dirname "$screenshot")"
+    bmp=$(mktemp "${TMPDIR:-/tmp}/kirva-shot.XXXXXX.bmp")
+    # A virtual desktop, so that Wine draws the window's frame and title bar
+    # even without a window manager. The driver starts the tool, waits for its
+    # window, saves it as shown on the screen and closes the tool again.
+    if ! timeout --kill-after=10 120 wine explorer /desktop=kirva,1024x768 \
+        "$(to_windows "$driver")" screenshot "$(to_windows "$exe")" "$(to_windows "$bmp")"; then
+        say "taking the screenshot failed"
+        rm -f "$bmp"
+        exit 1
+    fi
+    if [[ ! -s $bmp ]]; then
+        say "no screenshot was written"
+        rm -f "$bmp"
+        exit 1
+    fi
+    convert "$bmp" "$screenshot"
+    rm -f "$bmp"
+    say "screenshot of the window saved to $screenshot"
+fi
+
+if ((own_xvfb)); then
+    exit 0
+fi
+say "close the window to end"
+wine "$exe"
