@@ -2,6 +2,7 @@
 
 #include "CCanvas.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -49,11 +50,18 @@ void AddArrowBody(std::vector<Part>& parts, const Shape& body) {
     parts.push_back({Grow(body, -kRim), kGreen, false});
 }
 
-// The normal select arrow, with its tip at (1.6, 1.6).
+// The normal select arrow, with its tip at (1.6, 1.6): about 20 units tall,
+// the height users know from the standard arrow at this pointer size.
 Shape ArrowShape() {
-    return Polygon({{1.6, 1.6}, {1.6, 22.4}, {6.5, 17.9}, {9.6, 25.0}, {13.5, 23.3}, {10.4, 16.6}, {16.8, 16.6}});
+    constexpr Vec2 kTip{1.6, 1.6};
+    std::vector<Vec2> outline{{0.0, 0.0}, {0.0, 20.8}, {4.9, 16.3}, {8.0, 23.4}, {11.9, 21.7}, {8.8, 15.0}, {15.2, 15.0}};
+    for (Vec2& point : outline) {
+        point = kTip + point * 0.9;
+    }
+    return Polygon(std::move(outline));
 }
 
+// A circular stroke of the given radius all the way round.
 Shape Ring(Vec2 centre, double radius, double halfWidth) {
     return [=](Vec2 p) {
         const double d = std::hypot(p.x - centre.x, p.y - centre.y);
@@ -94,7 +102,7 @@ void DrawArrow(CCanvas& canvas, double) {
 void DrawAppStarting(CCanvas& canvas, double phase) {
     std::vector<Part> parts;
     AddArrowBody(parts, ArrowShape());
-    AddRingSpinner(parts, {23.2, 23.6}, 4.6, 1.9, phase);
+    AddRingSpinner(parts, {21.4, 21.8}, 4.6, 1.9, phase);
     Paint(canvas, parts);
 }
 
@@ -107,9 +115,9 @@ void DrawWait(CCanvas& canvas, double phase) {
 void DrawHelp(CCanvas& canvas, double) {
     std::vector<Part> parts;
     AddArrowBody(parts, ArrowShape());
-    const Vec2 bowl{24.0, 16.9};
+    const Vec2 bowl{22.6, 15.6};
     const Shape question = Union({Arc(bowl, 3.6, 1.55, kPi * 0.95, kPi * 1.5),
-                                  Capsule({24.0, 20.6}, {24.0, 22.6}, 1.55), Circle({24.0, 27.3}, 1.75)});
+                                  Capsule({22.6, 19.3}, {22.6, 21.3}, 1.55), Circle({22.6, 26.0}, 1.75)});
     parts.push_back({question, kGreen});
     Paint(canvas, parts);
 }
@@ -133,7 +141,9 @@ void DrawHand(CCanvas& canvas, double) {
     const Shape creases = Union({Capsule({14.5, 15.6}, {14.5, 18.6}, 0.42), Capsule({19.2, 16.2}, {19.2, 19.2}, 0.42),
                                  Capsule({23.6, 17.6}, {23.6, 20.0}, 0.42)});
     const Shape cuff = RoundedBox({19.4, 27.9}, {7.6, 2.3}, 1.2);
-    Paint(canvas, {{hand, kWhite}, {creases, kInk, false}, {cuff, kGreen}});
+    // Drawn on a roomy grid, then brought to the size of the arrow.
+    const auto place = [](const Shape& shape) { return Scale(shape, {12.0, 1.65}, 0.9); };
+    Paint(canvas, {{place(hand), kWhite}, {place(creases), kInk, false}, {place(cuff), kGreen}});
 }
 
 void DrawIBeam(CCanvas& canvas, double) {

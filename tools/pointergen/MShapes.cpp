@@ -107,4 +107,8 @@ Shape Translate(Shape shape, Vec2 by) {
     return [s = std::move(shape), by](Vec2 p) { return s(p - by); };
 }
 
+Shape Scale(Shape shape, Vec2 pivot, double factor) {
+    return [s = std::move(shape), pivot, factor](Vec2 p) { return s(pivot + (p - pivot) * (1.0 / factor)) * factor; };
+}
+
 } // namespace kirva::pointergen

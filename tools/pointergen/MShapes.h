@@ -42,5 +42,7 @@ Shape Grow(Shape shape, double by);
 // Rotates a shape by `angle` radians clockwise on screen around `pivot`.
 Shape Rotate(Shape shape, Vec2 pivot, double angle);
 Shape Translate(Shape shape, Vec2 by);
+// Scales a shape by `factor` around `pivot`; distances scale with it.
+Shape Scale(Shape shape, Vec2 pivot, double factor);
 
 } // namespace kirva::pointergen
