@@ -132,14 +132,27 @@ int FMain::Run() {
         if (result == -1) {
             return 1;
         }
-        // The dialog keys: Tab moves the focus between the buttons. Enter and
-        // Esc become WM_COMMAND IDOK and IDCANCEL, which no control answers.
+        if (mWindow != nullptr && IsEnterKey(message)) {
+            continue;
+        }
+        // The dialog keys: Tab moves the focus between the buttons, Space
+        // clicks the focused one. Esc becomes WM_COMMAND IDCANCEL, which no
+        // control answers.
         if (mWindow != nullptr && ::IsDialogMessageW(mWindow, &message) != FALSE) {
             continue;
         }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+}
+
+// The window has no default button, so Enter is no shortcut for any button.
+// The dialog manager makes the push button that Tab reaches the default while
+// it has the focus, and would click it on Enter; the key is dropped before it
+// gets there. Message boxes run their own loop and keep their Enter.
+bool FMain::IsEnterKey(const MSG& message) const {
+    return message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+           (message.hwnd == mWindow || ::IsChild(mWindow, message.hwnd) != FALSE);
 }
 
 void FMain::RegisterWindowClasses() {
