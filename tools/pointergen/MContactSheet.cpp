@@ -39,8 +39,8 @@ void FillRect(CImage& sheet, int left, int top, int width, int height, Rgb8 colo
 void Place(CImage& sheet, const CImage& image, int cellLeft, int cellTop, int cellWidth, int cellHeight) {
     const int left = cellLeft + (cellWidth - image.width) / 2;
     const int top = cellTop + (cellHeight - image.height) / 2;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
+    for (int y = std::max(0, -top); y < image.height && top + y < sheet.height; ++y) {
+        for (int x = std::max(0, -left); x < image.width && left + x < sheet.width; ++x) {
             const std::uint8_t* src = image.Pixel(x, y);
             std::uint8_t* dst = sheet.Pixel(left + x, top + y);
             const int alpha = src[3];

@@ -18,6 +18,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -63,16 +64,29 @@ Bytes PointerFile(const CPointerDesign& design) {
     if (design.frameCount == 1) {
         return CursorOfFrame(design, 0);
     }
-    std::vector<Bytes> frames;
+    // The frames of an animation are drawn in parallel too: they are most of the work.
+    std::vector<std::future<Bytes>> pending;
     for (int frame = 0; frame < design.frameCount; ++frame) {
-        frames.push_back(CursorOfFrame(design, frame));
+        pending.push_back(std::async(std::launch::async, [&design, frame] { return CursorOfFrame(design, frame); }));
+    }
+    std::vector<Bytes> frames;
+    for (std::future<Bytes>& frame : pending) {
+        frames.push_back(frame.get());
     }
     return EncodeAnimatedCursor(frames, design.jiffiesPerFrame, "KIRVA " + std::string(design.role), "KIRVA");
 }
 
 void WriteDataFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    // Each pointer is drawn on its own thread: every build runs this.
+    std::vector<std::future<void>> pending;
     for (const CPointerDesign& design : PointerDesigns()) {
-        WriteFile(folder / design.fileName, PointerFile(design));
+        pending.push_back(std::async(std::launch::async, [&folder, &design] {
+            WriteFile(folder / design.fileName, PointerFile(design));
+        }));
+    }
+    for (std::future<void>& file : pending) {
+        file.get();  // passes on the first failure
     }
     WriteFile(folder / kSettingsFileName, SettingsFileBytes(PointerDesigns()));
 }
