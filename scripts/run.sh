@@ -88,6 +88,7 @@ finish() {
     if ((own_xvfb)); then wine_env_stop_xvfb; fi
 }
 trap finish EXIT
+trap 'exit 130' INT TERM
 
 if [[ ! -f $prefix/.kirva-prefix ]]; then
     say "making the Wine prefix $prefix (once, about 15 s)"

@@ -9,6 +9,7 @@
 #include "Cases.h"
 #include "Expectations.h"
 #include "Registry.h"
+#include "RemoteFont.h"
 #include "Screen.h"
 #include "Text.h"
 #include "ToolFolder.h"
@@ -165,6 +166,26 @@ void ExpectControls(CReport& report, CToolRun& run, int dpi, int tolerance, cons
     }
 }
 
+// The fonts by face name, size, weight and character set, as the program
+// created them (read inside the target: font handles are per process).
+void ExpectFonts(CReport& report, CToolRun& run, int dpi, int tolerance, const std::wstring& what) {
+    for (const CFontSpec& spec : kFonts) {
+        const std::wstring name = what + L": font of control " + std::to_wstring(spec.id);
+        const std::optional<LOGFONTW> font = ReadRemoteFont(run.Process().Handle(), run.Control(spec.id));
+        if (!report.Expect(font.has_value(), name + L" set")) {
+            continue;
+        }
+        report.ExpectEqual(name + L" face", Wide(texts::kButtonFontFace), font->lfFaceName);
+        const int height = -CentiPointsToPixels(spec.centiPoints, dpi);
+        report.Expect(std::abs(font->lfHeight - height) <= tolerance, name + L" height (negative: character height)",
+                      L"expected " + std::to_wstring(height) + L", got " + std::to_wstring(font->lfHeight));
+        report.ExpectEqual(name + L" weight", spec.weight, font->lfWeight);
+        report.ExpectEqual(name + L" character set", kShiftJisCharset, font->lfCharSet);
+        report.Expect(!font->lfItalic && !font->lfUnderline && !font->lfStrikeOut,
+                      name + L" neither italic, underlined nor struck out");
+    }
+}
+
 void ExpectClientSize(CReport& report, HWND window, int dpi, const std::wstring& what) {
     const CPixelRect client = ClientRectOnScreen(window);
     report.ExpectEqual(what + L": client width", TwipsToPixels(kClientTwips.width, dpi), client.width);
@@ -258,6 +279,7 @@ void ShowsItsWindowAt96Dpi(CCaseContext& context) {
     ExpectFrame(report, window, what);
     ExpectClientSize(report, window, 96, what);
     ExpectControls(report, run, 96, 0, what);
+    ExpectFonts(report, run, 96, 0, what);
     ExpectCentred(report, window, what);
     ExpectColours(report, run, what);
     ExpectKeyboard(report, run, what);
@@ -284,6 +306,7 @@ void ShowsItsWindowAt144Dpi(CCaseContext& context) {
     ExpectFrame(report, window, what);
     ExpectClientSize(report, window, 144, what);
     ExpectControls(report, run, 144, 1, what);
+    ExpectFonts(report, run, 144, 1, what);
     ExpectCentred(report, window, what);
     report.Expect(FocusOf(window) == run.Control(kIdSetToMyPointer), what + L": focus on cmdSetToMyPointer");
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -294,7 +317,7 @@ void ShowsItsWindowAt144Dpi(CCaseContext& context) {
 constexpr std::array<CCase, 4> kStartupCases{{
     {L"startup_error", L"no loadable settings file: only the error box, then the end", FailsWithoutItsSettings},
     {L"startup_settings_name", L"settings file named after the exe; drive root; Alt+F4", FindsSettingsByItsOwnName},
-    {L"window_96dpi", L"the window at 96 dpi: frame, layout, colours, focus, Tab; exit button",
+    {L"window_96dpi", L"the window at 96 dpi: frame, layout, fonts, colours, focus, Tab; exit button",
      ShowsItsWindowAt96Dpi},
     {L"window_144dpi", L"the window at 144 dpi; close box", ShowsItsWindowAt144Dpi},
 }};

@@ -5,7 +5,10 @@
 // box styles. The texts come from the program's own text table, so both sides
 // use the very same characters.
 
+#include <windows.h>
+
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "common/MTexts.h"
@@ -45,11 +48,26 @@ inline constexpr std::array<CControlSpec, 5> kControls{{
     {kIdExit, 0, {5715, 2430, 1665, 435}, texts::kExitCaption},
 }};
 
+// The fonts the program sets, in hundredths of a point; the exit button has
+// none of its own.
+struct CFontSpec {
+    int id;
+    int centiPoints;
+    int weight;
+};
+inline constexpr std::array<CFontSpec, 3> kFonts{{
+    {kIdLabel3, 1425, FW_BOLD},
+    {kIdSetToMyPointer, 1125, FW_BOLD},
+    {kIdSetToWindowsPointer, 975, FW_NORMAL},
+}};
+inline constexpr BYTE kShiftJisCharset = 128;
+
 inline constexpr std::uint32_t kBandColour = 0x00B900; // RGB(0, 185, 0)
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-// 1440 twips per inch.
+// 1440 twips and 72 points per inch.
 inline int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+inline int CentiPointsToPixels(int centiPoints, int dpi) { return (centiPoints * dpi + 3600) / 7200; }
 
 inline constexpr wchar_t kCursorsKey[] = L"Control Panel\\Cursors";
 inline constexpr wchar_t kSchemeSource[] = L"Scheme Source";
