@@ -36,17 +36,17 @@ CFontHandle CreateFontChecked(const LOGFONTW& font) {
     return handle;
 }
 
-CFontHandle CreateLayoutFont(const layout::FontSpec& spec, UINT dpi) {
+CFontHandle CreateLayoutFont(const layout::FontLook& look, UINT dpi) {
     LOGFONTW font{};
-    font.lfHeight = FontHeightForDpi(spec.hundredthsOfPoint, dpi);
-    font.lfWeight = spec.weight;
-    font.lfCharSet = spec.charset;
+    font.lfHeight = FontHeightForDpi(look.hundredthsOfPoint, dpi);
+    font.lfWeight = look.weight;
+    font.lfCharSet = look.charset;
     font.lfOutPrecision = OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::size_t faceLength = std::min(spec.face.size(), static_cast<std::size_t>(LF_FACESIZE - 1));
-    std::copy_n(spec.face.begin(), faceLength, font.lfFaceName);
+    const std::size_t faceLength = std::min(look.face.size(), static_cast<std::size_t>(LF_FACESIZE - 1));
+    std::copy_n(look.face.begin(), faceLength, font.lfFaceName);
     return CreateFontChecked(font);
 }
 

@@ -52,16 +52,16 @@ inline constexpr int kWeightRegular = 400;
 inline constexpr int kWeightBold = 700;
 inline constexpr std::uint8_t kShiftJisCharset = 128;
 
-struct FontSpec {
+struct FontLook {
     std::u16string_view face;
     int hundredthsOfPoint;
     int weight;
     std::uint8_t charset;
 };
 
-inline constexpr FontSpec kLabel3Font{texts::kButtonFontFace, 1425, kWeightBold, kShiftJisCharset};
-inline constexpr FontSpec kCmdSetToMyPointerFont{texts::kButtonFontFace, 1125, kWeightBold, kShiftJisCharset};
-inline constexpr FontSpec kCmdSetToWindowsPointerFont{texts::kButtonFontFace, 975, kWeightRegular,
+inline constexpr FontLook kLabel3Font{texts::kButtonFontFace, 1425, kWeightBold, kShiftJisCharset};
+inline constexpr FontLook kCmdSetToMyPointerFont{texts::kButtonFontFace, 1125, kWeightBold, kShiftJisCharset};
+inline constexpr FontLook kCmdSetToWindowsPointerFont{texts::kButtonFontFace, 975, kWeightRegular,
                                                       kShiftJisCharset};
 // cmdExit has no font of its own: it shows the window's default font, which
 // is the system's message font (see FMain).

@@ -14,7 +14,7 @@ struct LocalFreeDeleter {
 };
 
 // The number shown for a failure that the system reported without a code.
-constexpr DWORD kUnspecifiedFailure = 0x80004005U;  // E_FAIL
+constexpr DWORD kFailureWithoutCode = 0x80004005U;  // E_FAIL
 
 } // namespace
 
@@ -36,7 +36,7 @@ std::u16string Win32ErrorDescription(DWORD code) {
 
 CAppError Win32Error(DWORD code) {
     if (code == ERROR_SUCCESS) {
-        code = kUnspecifiedFailure;
+        code = kFailureWithoutCode;
     }
     return {static_cast<std::int32_t>(code), Win32ErrorDescription(code)};
 }
