@@ -1,0 +1,240 @@
+// The Windows host services against the real system (run under Wine in the
+// cross build): the parts that the end-to-end runs of the program do not
+// reach, such as sizes past 2 GiB, a file that ends early, sharing and
+// closing, NUL bytes and NUL characters, and the sign-extended root key.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/CAppError.h"
+#include "common/MErrors.h"
+#include "common/MTexts.h"
+#include "host/win32/CWin32Host.h"
+#include "host/win32/CWinHandle.h"
+#include "host/win32/MWideText.h"
+
+namespace kirva {
+namespace {
+
+std::vector<std::byte> Bytes(std::string_view text) {
+    std::vector<std::byte> bytes;
+    for (const char c : text) {
+        bytes.push_back(static_cast<std::byte>(c));
+    }
+    return bytes;
+}
+
+// A fresh folder of its own for each test, removed afterwards.
+class CWin32HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        mFolder = std::filesystem::temp_directory_path() / (std::string("kirva_host_") + test->name());
+        std::filesystem::remove_all(mFolder);
+        std::filesystem::create_directories(mFolder);
+    }
+    void TearDown() override {
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder)) {
+            ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
+        std::filesystem::remove_all(mFolder);
+    }
+
+    std::u16string PathOf(const std::wstring& name) const { return FromWide((mFolder / name).wstring()); }
+
+    std::u16string WriteFile(const std::wstring& name, std::string_view content, DWORD attributes = 0) const {
+        const std::wstring path = (mFolder / name).wstring();
+        const CFileHandle file(
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_TRUE(file) << "cannot create the test file";
+        DWORD written = 0;
+        ::WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        if (attributes != 0) {
+            ::SetFileAttributesW(path.c_str(), attributes);
+        }
+        return FromWide(path);
+    }
+
+    // A sparse file of the given length: no disk space needed.
+    std::u16string WriteEmptyFileOfLength(const std::wstring& name, LONGLONG length) const {
+        const std::wstring path = (mFolder / name).wstring();
+        const CFileHandle file(
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER end{};
+        end.QuadPart = length;
+        EXPECT_TRUE(::SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.Get()));
+        return FromWide(path);
+    }
+
+    CWin32Host mHost;
+    std::filesystem::path mFolder;
+};
+
+TEST_F(CWin32HostTest, ExecutableFactsRebuildTheModulePath) {
+    std::wstring module(32768, L'\0');
+    module.resize(::GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
+
+    const std::u16string directory = mHost.AppDirectory();
+    const std::u16string baseName = mHost.ExeBaseName();
+    ASSERT_FALSE(directory.empty());
+    EXPECT_NE(directory.back(), u'\\') << "only a drive's root keeps its backslash";
+    EXPECT_EQ(baseName.find_first_of(u"\\."), std::u16string::npos);
+    EXPECT_EQ(directory + u"\\" + baseName + u".exe", FromWide(module));
+    EXPECT_EQ(mHost.AppTitle(), texts::kAppTitle);
+}
+
+TEST_F(CWin32HostTest, FileExistsOnlyForPlainFiles) {
+    std::filesystem::create_directory(mFolder / L"folder");
+    const struct {
+        const char* name;
+        std::u16string path;
+        bool exists;
+    } cases[] = {
+        {"plain file", WriteFile(L"plain.cur", "x"), true},
+        {"read-only file", WriteFile(L"readonly.cur", "x", FILE_ATTRIBUTE_READONLY), true},
+        {"archive file", WriteFile(L"archive.cur", "x", FILE_ATTRIBUTE_ARCHIVE), true},
+        {"empty file", WriteFile(L"empty.cur", ""), true},
+        {"hidden file", WriteFile(L"hidden.cur", "x", FILE_ATTRIBUTE_HIDDEN), false},
+        {"system file", WriteFile(L"system.cur", "x", FILE_ATTRIBUTE_SYSTEM), false},
+        {"folder", PathOf(L"folder"), false},
+        {"missing file", PathOf(L"missing.cur"), false},
+        {"in a missing folder", PathOf(L"nowhere\\x.cur"), false},
+        {"empty path", u"", false},
+        // The NUL would cut the path short, to a file that does exist.
+        {"NUL inside the path", PathOf(L"plain.cur") + std::u16string(1, u'\0') + u"x", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(mHost.FileExists(row.path), row.exists);
+    }
+}
+
+TEST_F(CWin32HostTest, FileLengthUpToTheLargestSigned32BitCount) {
+    EXPECT_EQ(mHost.FileLength(WriteFile(L"small.ini", "Arrow=a.cur\r\n")), 13);
+    EXPECT_EQ(mHost.FileLength(WriteEmptyFileOfLength(L"largest.ini", 0x7FFFFFFF)), 0x7FFFFFFF);
+    try {
+        mHost.FileLength(WriteEmptyFileOfLength(L"too_large.ini", 0x80000000LL));
+        FAIL() << "a 2 GiB file has no signed 32-bit length";
+    } catch (const CAppError& error) {
+        EXPECT_EQ(error.Number(), kErrOverflow);
+        EXPECT_EQ(error.Description(), texts::kOverflow);
+    }
+}
+
+// A failing service raises the system's error number with the system's own
+// description, without the line break that the system's text ends in.
+TEST_F(CWin32HostTest, FailuresCarryTheSystemErrorAndItsText) {
+    const std::u16string missing = PathOf(L"missing.ini");
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        std::int32_t number;
+    } cases[] = {
+        {"open", [&] { mHost.OpenFileForRead(missing); }, ERROR_FILE_NOT_FOUND},
+        {"length", [&] { mHost.FileLength(missing); }, ERROR_FILE_NOT_FOUND},
+        {"modification time", [&] { mHost.FileModificationTime(missing); }, ERROR_FILE_NOT_FOUND},
+        {"open with a NUL in the path",
+         [&] { mHost.OpenFileForRead(WriteFile(L"x.ini", "") + std::u16string(1, u'\0')); }, ERROR_INVALID_NAME},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        try {
+            row.call();
+            ADD_FAILURE() << "no error raised";
+        } catch (const CAppError& error) {
+            EXPECT_EQ(error.Number(), row.number);
+            ASSERT_FALSE(error.Description().empty());
+            EXPECT_NE(error.Description().back(), u'\n');
+            EXPECT_NE(error.Description().back(), u'\r');
+        }
+    }
+}
+
+TEST_F(CWin32HostTest, ReadsExactlyTheCountFromTheStart) {
+    const std::u16string path = WriteFile(L"settings.ini", std::string("Arrow=a\0b\r\n", 11));
+    const auto file = mHost.OpenFileForRead(path);
+    EXPECT_EQ(file->ReadFromStart(11), Bytes(std::string_view("Arrow=a\0b\r\n", 11)));
+    // Each read starts again at the first byte.
+    EXPECT_EQ(file->ReadFromStart(5), Bytes("Arrow"));
+    EXPECT_TRUE(file->ReadFromStart(0).empty());
+    try {
+        file->ReadFromStart(12);
+        FAIL() << "a file that ends before the count is a failed read";
+    } catch (const CAppError& error) {
+        EXPECT_EQ(error.Number(), ERROR_HANDLE_EOF);
+    }
+}
+
+TEST_F(CWin32HostTest, OpenFileSharesReadingOnlyAndClosesWhenGone) {
+    const std::u16string path = WriteFile(L"settings.ini", "Arrow=a.cur");
+    const std::wstring widePath = ToWide(path);
+    auto openForWriting = [&] {
+        return CFileHandle(::CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    {
+        const auto file = mHost.OpenFileForRead(path);
+        EXPECT_NO_THROW(mHost.OpenFileForRead(path)) << "other readers are let in";
+        EXPECT_FALSE(openForWriting()) << "no one writes while the file is read";
+    }
+    EXPECT_TRUE(openForWriting()) << "the file is closed once its object is gone";
+}
+
+TEST_F(CWin32HostTest, ModificationTimeIsTheLastWriteTime) {
+    const std::u16string path = WriteFile(L"settings.ini", "Arrow=a.cur");
+    FILETIME written{};
+    written.dwHighDateTime = 0x01D9ABCD;
+    written.dwLowDateTime = 0x12345678;
+    {
+        const CFileHandle file(::CreateFileW(ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(::SetFileTime(file.Get(), nullptr, nullptr, &written));
+    }
+    EXPECT_EQ(mHost.FileModificationTime(path), 0x01D9ABCD12345678ULL);
+}
+
+TEST_F(CWin32HostTest, AnsiToUnicodeDecodesTheSystemCodePageWhole) {
+    ASSERT_EQ(::GetACP(), 932U) << "run the tests with a Japanese locale (LC_ALL=ja_JP.UTF-8 under Wine)";
+    // "ソ" is 0x83 0x5C in code page 932: its second byte is a backslash.
+    const std::vector<std::byte> bytes = Bytes(std::string_view("\x83\x5C\0C:\\\x95\x5C", 8));
+    EXPECT_EQ(mHost.AnsiToUnicode(bytes), std::u16string(u"ソ\0C:\\表", 6));
+    EXPECT_TRUE(mHost.AnsiToUnicode({}).empty());
+}
+
+TEST_F(CWin32HostTest, RegistryCallsReachTheUsersHive) {
+    const std::u16string subKey = u"Software\\KIRVA_pointer host test";
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, ToWide(subKey).c_str());
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, ToWide(subKey).c_str());
+    HostKey key = 0;
+    std::uint32_t disposition = 0;
+    const HostSecurityAttributes security;
+    ASSERT_EQ(mHost.RegCreateKeyEx(kHkeyCurrentUser, subKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess, security,
+                                   key, disposition),
+              ERROR_SUCCESS);
+    EXPECT_NE(key, 0U);
+    EXPECT_EQ(disposition, static_cast<std::uint32_t>(REG_CREATED_NEW_KEY));
+
+    const std::u16string value = u"C:\\ツール\\a.cur";
+    std::vector<std::byte> data((value.size() + 1) * sizeof(char16_t));
+    std::memcpy(data.data(), value.c_str(), data.size());
+    EXPECT_EQ(mHost.RegSetValueEx(key, u"Arrow", 0, kRegSz, data), ERROR_SUCCESS);
+    EXPECT_EQ(mHost.RegCloseKey(key), ERROR_SUCCESS);
+
+    wchar_t stored[64] = {};
+    DWORD size = sizeof(stored);
+    EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, ToWide(subKey).c_str(), L"Arrow", RRF_RT_REG_SZ, nullptr, stored,
+                             &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(FromWide(stored), value);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, ToWide(subKey).c_str());
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, ToWide(subKey).c_str());
+}
+
+} // namespace
+} // namespace kirva
