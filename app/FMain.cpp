@@ -94,13 +94,14 @@ FMain::~FMain() {
 }
 
 bool FMain::Start() {
+    std::wstring title;
     try {
         RegisterWindowClasses();
+        title = ToWide(texts::kWindowTitle);
     } catch (...) {
         ReportUnexpectedError();
         return false;
     }
-    const std::wstring title = ToWide(texts::kWindowTitle);
     const HWND window = ::CreateWindowExW(kWindowExStyle, kMainClassName, title.c_str(), kWindowStyle, CW_USEDEFAULT,
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, mInstance,
                                           this);
