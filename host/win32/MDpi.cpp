@@ -6,11 +6,6 @@ namespace kirva {
 
 namespace {
 
-using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
-using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-
 // A user32 function by name, or null where this Windows lacks it.
 template <typename Function>
 Function User32Function(const char* name) {
@@ -40,7 +35,7 @@ int ScaleFromSystemDpi(int value, UINT dpi) {
 } // namespace
 
 UINT DpiForWindow(HWND window) {
-    static const auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
+    static const auto getDpiForWindow = User32Function<winapi::GetDpiForWindowFn>("GetDpiForWindow");
     if (getDpiForWindow != nullptr) {
         const UINT dpi = getDpiForWindow(window);
         if (dpi != 0) {
@@ -56,7 +51,7 @@ UINT DpiForWindow(HWND window) {
 }
 
 bool AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
-    static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = User32Function<winapi::AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
     if (adjustForDpi != nullptr) {
         return adjustForDpi(&rect, style, FALSE, exStyle, dpi) != FALSE;
     }
@@ -64,7 +59,7 @@ bool AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
 }
 
 int SystemMetricForDpi(int index, UINT dpi) {
-    static const auto metricForDpi = User32Function<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
+    static const auto metricForDpi = User32Function<winapi::GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
     if (metricForDpi != nullptr) {
         return metricForDpi(index, dpi);
     }
@@ -73,7 +68,7 @@ int SystemMetricForDpi(int index, UINT dpi) {
 
 LOGFONTW MessageFontForDpi(UINT dpi) {
     static const auto parametersForDpi =
-        User32Function<SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");
+        User32Function<winapi::SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     if (parametersForDpi != nullptr &&

@@ -40,6 +40,13 @@ inline constexpr int kTwipsPerInch = 1440;
 // The dots per inch at which one logical pixel is one screen pixel.
 inline constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
 
+// user32 functions of Windows 10 (version 1607 on), which MDpi looks up at
+// run time by these names and signatures.
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND window);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle, UINT dpi);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int index, UINT dpi);
+using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT action, UINT uiParam, PVOID pvParam, UINT winIni, UINT dpi);
+
 // The portable side mirrors these Win32 values; make sure they agree.
 static_assert(kRegOptionNonVolatile == REG_OPTION_NON_VOLATILE);
 static_assert(kKeyAllAccess == KEY_ALL_ACCESS);
