@@ -259,7 +259,7 @@ LRESULT FMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ::SetFocus(mLastFocus);
         }
         return 0;
-    case winapi::kWmDpiChanged:
+    case WM_DPICHANGED:
         OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_CLOSE:

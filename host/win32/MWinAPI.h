@@ -1,19 +1,12 @@
 #pragma once
 
 // The Win32 declarations that the program uses, in one place. Everything on
-// the Windows side includes this header instead of <windows.h> directly, so
-// the build settings below hold for all of it.
+// the Windows side includes this header instead of <windows.h> directly.
 //
-// The headers are set to Windows 7: a function of a later Windows that is
-// called directly fails to compile here, and has to be looked up at run time
-// (see MDpi) so that the program still starts on older systems and under Wine.
-
-#ifndef WINVER
-#define WINVER 0x0601
-#endif
-#ifndef _WIN32_WINNT
-#define _WIN32_WINNT 0x0601
-#endif
+// The build sets the headers to Windows 7 (WINVER and _WIN32_WINNT, see
+// CMakeLists.txt): a function of a later Windows that is called directly
+// fails to compile, and has to be looked up at run time (see MDpi) so that the
+// program still starts on older systems and under Wine.
 
 #include <windows.h>
 
@@ -31,9 +24,6 @@
 #include "host/CHostServices.h"
 
 namespace kirva::winapi {
-
-// Declared by Windows 10's headers only; the value is fixed by the API.
-inline constexpr UINT kWmDpiChanged = 0x02E0;
 
 // The number of twips in an inch, the unit of the window's layout figures.
 inline constexpr int kTwipsPerInch = 1440;
