@@ -82,7 +82,6 @@ target_link_options(kirva_cursor_probe PRIVATE -municode -static)
 target_link_libraries(kirva_cursor_probe PRIVATE user32 gdi32)
 add_dependencies(kirva_cursor_probe kirva_pointer_data)
 
-enable_testing()
 add_test(NAME pointerset.wine_load_cursors
   COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/wine/run-cursor-probe.sh
           $<TARGET_FILE:kirva_cursor_probe> ${KIRVA_DATA_DIR} ${KIRVA_POINTER_HOTSPOTS}
