@@ -52,10 +52,17 @@ _wine_env_wait_for() {
 }
 
 _wine_env_xvfb_ready() {
-    [[ -S /tmp/.X11-unix/X$1 ]] || return 1
-    # The socket is there: make sure it is our server and not a stale one.
-    kill -0 "$KIRVA_WINE_XVFB_PID" 2>/dev/null
+    [[ -S /tmp/.X11-unix/X$1 && -f /tmp/.X$1-lock ]] || return 1
+    # The display is ours only if our server holds its lock file: two
+    # callers may start a server for the same free number at once, and the
+    # one that loses must not use the winner's display.
+    local owner
+    owner=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)
+    [[ $owner == "$KIRVA_WINE_XVFB_PID" ]] && kill -0 "$KIRVA_WINE_XVFB_PID" 2>/dev/null
 }
+
+_wine_env_xvfb_lost() { ! kill -0 "$KIRVA_WINE_XVFB_PID" 2>/dev/null; }
+_wine_env_xvfb_ready_or_lost() { _wine_env_xvfb_ready "$1" || _wine_env_xvfb_lost; }
 
 wine_env_start_xvfb() {
     local first=${KIRVA_WINE_DISPLAY_FIRST:-100}
@@ -66,7 +73,7 @@ wine_env_start_xvfb() {
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
         KIRVA_WINE_XVFB_PID=$!
-        if _wine_env_wait_for 10 _wine_env_xvfb_ready "$n"; then
+        if _wine_env_wait_for 10 _wine_env_xvfb_ready_or_lost "$n" && ! _wine_env_xvfb_lost; then
             export DISPLAY=":$n"
             return 0
         fi
@@ -127,7 +134,20 @@ wine_env_init_prefix() {
 
 # The base is complete once its stamp exists; the stamp names the Wine
 # version, so an upgraded Wine gets a new base.
-_wine_env_base_stamp() { printf '%s\n' "$(wine --version 2>/dev/null) font-replacement-1"; }
+_wine_env_base_stamp() { printf '%s\n' "$(wine --version 2>/dev/null) font-replacement-1 desktop-1"; }
+
+# Test sessions run in a Wine virtual desktop: Wine then manages the windows
+# itself. Without one, and without a window manager on Xvfb, Wine waits about
+# two seconds for a window manager's answer each time a window closes, which
+# would make every message box cost that much.
+_wine_env_use_virtual_desktop() {
+    local prefix=$1
+    WINEPREFIX=$prefix _wine_env_timed 60 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
+        >/dev/null 2>&1 &&
+        WINEPREFIX=$prefix _wine_env_timed 60 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
+            /d 1024x768 /f >/dev/null 2>&1 &&
+        WINEPREFIX=$prefix _wine_env_timed 60 wineserver -w
+}
 
 _wine_env_make_base() {
     local base=$1
@@ -145,6 +165,7 @@ _wine_env_make_base() {
         rm -rf "$base" "$base.new"
         _wine_env_log "making the base Wine prefix in $base (once)"
         wine_env_init_prefix "$base.new" || { rm -rf "$base.new"; exit 1; }
+        _wine_env_use_virtual_desktop "$base.new" || { rm -rf "$base.new"; exit 1; }
         printf '%s\n' "$stamp" >"$base.new/.kirva-base"
         mv "$base.new" "$base"
     ) 9>"$base.lock"

@@ -2,6 +2,7 @@
 // loaded, the settings path that follows the exe's own name, the window's
 // look at 96 and 144 dpi, and the ways of closing it.
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -198,7 +199,6 @@ void ExpectClientSize(CReport& report, HWND window, int dpi, const std::wstring&
 void ExpectColours(CReport& report, CToolRun& run, const std::wstring& what) {
     HWND window = run.MainWindow();
     const CPixelRect client = ClientRectOnScreen(window);
-    const CImage image = CaptureScreen(client);
     const int bandHeight = RectInParent(run.Control(kIdPicture1)).height;
     struct CSample {
         int x;
@@ -214,22 +214,41 @@ void ExpectColours(CReport& report, CToolRun& run, const std::wstring& what) {
         {1, bandHeight + 2, kWhite, L"background below the band"},
         {client.width - 2, client.height - 2, kWhite, L"background, bottom right"},
     }};
+    const CPixelRect label = RectInParent(run.Control(kIdLabel3));
+    struct CLabelPixels {
+        int white = 0;
+        int green = 0;
+    };
+    const auto countLabelPixels = [&](const CImage& shown) {
+        CLabelPixels counted;
+        for (int y = label.top; y < label.top + label.height; ++y) {
+            for (int x = label.left; x < label.left + label.width; ++x) {
+                counted.white += shown.At(x, y) == kWhite ? 1 : 0;
+                counted.green += shown.At(x, y) == kBandColour ? 1 : 0;
+            }
+        }
+        return counted;
+    };
+    const auto labelLooksRight = [&](const CLabelPixels& counted) {
+        return counted.white > 50 && counted.green > label.width * label.height / 2;
+    };
+    // The first paint may come late on a loaded machine: read the screen
+    // again until everything shows, or the time is up.
+    CImage image = CaptureScreen(client);
+    WaitUntil(kBoxPaintTimeout, [&] {
+        image = CaptureScreen(client);
+        return labelLooksRight(countLabelPixels(image)) &&
+               std::all_of(samples.begin(), samples.end(),
+                           [&](const CSample& sample) { return image.At(sample.x, sample.y) == sample.colour; });
+    });
     for (const CSample& sample : samples) {
         const std::uint32_t seen = image.At(sample.x, sample.y);
         report.Expect(seen == sample.colour, what + L": colour of the " + sample.where,
                       L"expected " + HexColour(sample.colour) + L", got " + HexColour(seen));
     }
-    const CPixelRect label = RectInParent(run.Control(kIdLabel3));
-    int white = 0;
-    int green = 0;
-    for (int y = label.top; y < label.top + label.height; ++y) {
-        for (int x = label.left; x < label.left + label.width; ++x) {
-            white += image.At(x, y) == kWhite ? 1 : 0;
-            green += image.At(x, y) == kBandColour ? 1 : 0;
-        }
-    }
-    report.Expect(white > 50 && green > label.width * label.height / 2, what + L": title label is white text on green",
-                  std::to_wstring(white) + L" white and " + std::to_wstring(green) + L" green pixels");
+    const CLabelPixels counted = countLabelPixels(image);
+    report.Expect(labelLooksRight(counted), what + L": title label is white text on green",
+                  std::to_wstring(counted.white) + L" white and " + std::to_wstring(counted.green) + L" green pixels");
 }
 
 // Posted key presses reach the program's dialog-style key handling as the

@@ -14,6 +14,10 @@ bool IsIconStatic(HWND window) {
     return ClassOf(window) == L"Static" && (StyleOf(window) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(window);
 }
 
+bool IsStockIconName(const std::wstring& name) {
+    return name == L"stop" || name == L"question" || name == L"exclamation" || name == L"information";
+}
+
 } // namespace
 
 std::vector<HWND> MessageBoxesOf(DWORD processId) { return FindWindowsOf(processId, kMessageBoxClass, true); }
@@ -29,7 +33,6 @@ HWND WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout) {
 }
 
 CMessageBoxInfo ReadMessageBox(HWND box) {
-    Sleep(static_cast<DWORD>(kPaintSettle.count()));
     CMessageBoxInfo info;
     info.window = box;
     info.caption = TextOf(box);
@@ -42,7 +45,12 @@ CMessageBoxInfo ReadMessageBox(HWND box) {
         if (id == kTextStaticId && ClassOf(child) == L"Static") {
             info.text = TextOf(child);
         } else if (IsIconStatic(child)) {
-            info.icon = IdentifyBoxIcon(child);
+            // On a busy machine the icon may be painted later than the box
+            // appears: look again until it is one of the stock icons.
+            WaitUntil(kBoxPaintTimeout, [&] {
+                info.icon = IdentifyBoxIcon(child);
+                return IsStockIconName(info.icon);
+            });
         } else if (ClassOf(child) == L"Button" && IsWindowVisible(child)) {
             info.buttons.push_back({id, TextOf(child)});
         }

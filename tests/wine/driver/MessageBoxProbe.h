@@ -38,8 +38,8 @@ std::vector<HWND> MessageBoxesOf(DWORD processId);
 // Waits for exactly one visible message box of the process; null on timeout.
 HWND WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout);
 
-// Reads everything a user sees of the box. Waits briefly first, so that the
-// icon has been painted before its pixels are compared.
+// Reads everything a user sees of the box; waits (bounded) for its icon to
+// be painted.
 CMessageBoxInfo ReadMessageBox(HWND box);
 
 // Clicks the box's button with this id, as a user's click would.

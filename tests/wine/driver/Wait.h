@@ -37,5 +37,7 @@ inline constexpr std::chrono::milliseconds kFocusTimeout = 3s;
 inline constexpr std::chrono::milliseconds kQuietPeriod = 700ms;
 // Time for a newly shown window to finish painting before its pixels are read.
 inline constexpr std::chrono::milliseconds kPaintSettle = 400ms;
+// How long a message box's icon may take to be painted on a loaded machine.
+inline constexpr std::chrono::milliseconds kBoxPaintTimeout = 5s;
 
 } // namespace kirva::wine
