@@ -129,6 +129,49 @@ void ExpectFrame(CReport& report, HWND window, const std::wstring& what) {
     report.Expect(GetMenu(window) == nullptr, what + L": no menu");
 }
 
+// What the frame does under the mouse, asked of the window itself
+// (WM_NCHITTEST): no edge or corner offers resizing, and the title bar has
+// a close box but neither a minimize nor a maximize box.
+LRESULT HitTest(HWND window, int x, int y) {
+    DWORD_PTR result = HTNOWHERE;
+    SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+void ExpectFixedFrame(CReport& report, HWND window, const std::wstring& what) {
+    const CPixelRect outer = WindowRectOf(window);
+    const CPixelRect client = ClientRectOnScreen(window);
+    const int right = outer.left + outer.width - 1;
+    const int bottom = outer.top + outer.height - 1;
+    const int midX = outer.left + outer.width / 2;
+    const int midY = outer.top + outer.height / 2;
+    const std::array<POINT, 8> edges{{{outer.left, outer.top}, {midX, outer.top}, {right, outer.top},
+                                      {right, midY}, {right, bottom}, {midX, bottom},
+                                      {outer.left, bottom}, {outer.left, midY}}};
+    std::wstring sizing;
+    for (const POINT& edge : edges) {
+        const LRESULT hit = HitTest(window, edge.x, edge.y);
+        if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+            sizing += L" (" + std::to_wstring(edge.x) + L", " + std::to_wstring(edge.y) + L") gives " +
+                      std::to_wstring(hit);
+        }
+    }
+    report.Expect(sizing.empty(), what + L": no edge or corner resizes the window", sizing);
+
+    bool caption = false;
+    bool closeBox = false;
+    bool minMaxBox = false;
+    const int captionY = (outer.top + client.top) / 2;
+    for (int x = client.left; x < client.left + client.width; ++x) {
+        const LRESULT hit = HitTest(window, x, captionY);
+        caption = caption || hit == HTCAPTION;
+        closeBox = closeBox || hit == HTCLOSE;
+        minMaxBox = minMaxBox || hit == HTMINBUTTON || hit == HTMAXBUTTON;
+    }
+    report.Expect(caption && closeBox, what + L": title bar with a close box");
+    report.Expect(!minMaxBox, what + L": title bar without minimize or maximize box");
+}
+
 // Centred on the screen of its monitor: the window rectangle's centre within
 // a pixel of the work area's (which is the whole screen here).
 void ExpectCentred(CReport& report, HWND window, const std::wstring& what) {
@@ -296,6 +339,7 @@ void ShowsItsWindowAt96Dpi(CCaseContext& context) {
     HWND window = run.WaitForMainWindow();
     const std::wstring what = L"96 dpi";
     ExpectFrame(report, window, what);
+    ExpectFixedFrame(report, window, what);
     ExpectClientSize(report, window, 96, what);
     ExpectControls(report, run, 96, 0, what);
     ExpectFonts(report, run, 96, 0, what);
@@ -323,6 +367,7 @@ void ShowsItsWindowAt144Dpi(CCaseContext& context) {
     HWND window = run.WaitForMainWindow();
     const std::wstring what = L"144 dpi";
     ExpectFrame(report, window, what);
+    ExpectFixedFrame(report, window, what);
     ExpectClientSize(report, window, 144, what);
     ExpectControls(report, run, 144, 1, what);
     ExpectFonts(report, run, 144, 1, what);

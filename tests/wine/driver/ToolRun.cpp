@@ -92,6 +92,10 @@ CMessageBoxInfo CToolRun::ExpectBox(const CExpectedBox& expected, const std::wst
     }
     std::sort(ids.begin(), ids.end());
     mReport.ExpectEqual(what + L": buttons", ButtonIds(expected.buttons), ButtonIds(ids));
+    // The first button (OK) is the default one and has the focus.
+    HWND okButton = GetDlgItem(box.window, IDOK);
+    mReport.Expect(WaitUntil(kFocusTimeout, [&] { return FocusOf(box.window) == okButton; }),
+                   what + L": focus on OK", DescribeWindow(FocusOf(box.window)));
     // The box is modal: to the main window once that is shown, and owned by
     // nothing before (the start-up error box).
     if (mMainWindow != nullptr) {
