@@ -15,6 +15,8 @@
 #       replacement "ＭＳ Ｐゴシック" -> IPAPGothic so that the program's
 #       proportional font is realised as a proportional face. Concurrent callers
 #       share one base: the first makes it under a lock, the others wait for it.
+#       The base runs its sessions in a Wine virtual desktop of 1024x768
+#       (Wine draws the window frames; see _wine_env_use_virtual_desktop).
 #       Then clones the base with `cp -a` into a fresh directory and exports
 #         WINEPREFIX   the clone
 #         DISPLAY      the new Xvfb display

@@ -123,9 +123,8 @@ void RedirectSlot(HANDLE process, const CImportSlot& slot, std::uintptr_t stub) 
 
 } // namespace
 
-CIatHook::CIatHook(HANDLE process, std::uintptr_t stub, std::uintptr_t callsAt, std::uintptr_t failuresAt,
-                   std::string dll)
-    : mProcess(process), mStub(stub), mCallsAt(callsAt), mFailuresAt(failuresAt), mDll(std::move(dll)) {}
+CIatHook::CIatHook(HANDLE process, std::uintptr_t callsAt, std::uintptr_t failuresAt, std::string dll)
+    : mProcess(process), mCallsAt(callsAt), mFailuresAt(failuresAt), mDll(std::move(dll)) {}
 
 CIatHook CIatHook::FailForValueName(HANDLE process, const std::string& functionName, const std::wstring& valueName,
                                     DWORD errorCode) {
@@ -144,7 +143,7 @@ CIatHook CIatHook::FailForValueName(HANDLE process, const std::string& functionN
     WriteRemote(process, stub, code.data(), code.size());
     FlushInstructionCache(process, reinterpret_cast<void*>(stub), code.size());
     RedirectSlot(process, slot, stub);
-    return CIatHook(process, stub, stub + OffsetOf(kirva_fail_stub_calls, begin),
+    return CIatHook(process, stub + OffsetOf(kirva_fail_stub_calls, begin),
                     stub + OffsetOf(kirva_fail_stub_failures, begin), slot.dll);
 }
 
@@ -160,7 +159,7 @@ CIatHook CIatHook::CountCalls(HANDLE process, const std::string& functionName) {
     WriteRemote(process, stub, code.data(), code.size());
     FlushInstructionCache(process, reinterpret_cast<void*>(stub), code.size());
     RedirectSlot(process, slot, stub);
-    return CIatHook(process, stub, stub + OffsetOf(kirva_count_stub_calls, begin), 0, slot.dll);
+    return CIatHook(process, stub + OffsetOf(kirva_count_stub_calls, begin), 0, slot.dll);
 }
 
 DWORD CIatHook::Calls() const { return ReadRemoteAs<DWORD>(mProcess, mCallsAt); }

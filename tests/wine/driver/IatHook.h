@@ -31,10 +31,9 @@ public:
     [[nodiscard]] const std::string& Dll() const { return mDll; }
 
 private:
-    CIatHook(HANDLE process, std::uintptr_t stub, std::uintptr_t callsAt, std::uintptr_t failuresAt, std::string dll);
+    CIatHook(HANDLE process, std::uintptr_t callsAt, std::uintptr_t failuresAt, std::string dll);
 
     HANDLE mProcess;
-    std::uintptr_t mStub;
     std::uintptr_t mCallsAt;
     std::uintptr_t mFailuresAt; // 0 for a counting stub
     std::string mDll;

@@ -32,6 +32,7 @@ namespace {
 constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr UINT kJapaneseAnsiCodePage = 932;
 
 // Coordinates must be read unscaled, in the target's own pixels.
 void BecomeDpiAware() {
@@ -72,6 +73,11 @@ int RunCase(const std::wstring& exe, const std::wstring& name) {
         CReport report;
         CCaseContext context{report, exe};
         try {
+            // The settings files are written in code page 932 and the program
+            // reads them in the ANSI code page: the prefix must run Japanese.
+            const bool japanese = GetACP() == kJapaneseAnsiCodePage;
+            report.Require(japanese, L"Wine runs with ANSI code page 932",
+                           japanese ? L"" : L"got " + std::to_wstring(GetACP()) + L": is ja_JP.UTF-8 generated?");
             item.run(context);
         } catch (const CCaseAborted&) {
             report.Note(L"case stopped at the failed check above");
