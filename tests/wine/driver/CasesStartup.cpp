@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "CaseSupport.h"
+#include "Handles.h"
 #include "Cases.h"
 #include "Expectations.h"
 #include "Registry.h"
@@ -45,29 +47,51 @@ void ExpectFailedStart(CCaseContext& context, const std::wstring& exe, const std
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", what);
 }
 
+// Ways for the settings file not to be there for the reader. A variant may
+// hand back a handle that must stay open while the program runs.
+struct CUnloadableSettings {
+    const wchar_t* name;
+    CHandle (*prepare)(const CToolFolder&);
+};
+
+CHandle HoldExclusively(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot hold the settings file open");
+    }
+    return CHandle(file);
+}
+
+constexpr std::array<CUnloadableSettings, 5> kUnloadableSettings{{
+    {L"no data folder",
+     [](const CToolFolder& tool) {
+         RemoveDirectoryW((tool.Dir() + L"\\data").c_str());
+         return CHandle();
+     }},
+    {L"no settings file", [](const CToolFolder&) { return CHandle(); }},
+    {L"hidden settings file",
+     [](const CToolFolder& tool) {
+         tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
+         tool.SetAttributes(L"KIRVA_pointer.ini", FILE_ATTRIBUTE_HIDDEN);
+         return CHandle();
+     }},
+    {L"a folder named like the settings file",
+     [](const CToolFolder& tool) {
+         tool.AddDataDirectory(L"KIRVA_pointer.ini");
+         return CHandle();
+     }},
+    {L"settings file held open exclusively by another process",
+     [](const CToolFolder& tool) {
+         tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
+         return HoldExclusively(tool.DataPath(L"KIRVA_pointer.ini"));
+     }},
+}};
+
 void FailsWithoutItsSettings(CCaseContext& context) {
-    // Three ways for the settings file not to be there for the reader.
-    struct CVariant {
-        const wchar_t* name;
-        void (*prepare)(const CToolFolder&);
-    };
-    const std::array<CVariant, 4> variants{{
-        {L"no data folder", [](const CToolFolder& tool) {
-             RemoveDirectoryW((tool.Dir() + L"\\data").c_str());
-         }},
-        {L"no settings file", [](const CToolFolder&) {}},
-        {L"hidden settings file", [](const CToolFolder& tool) {
-             tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
-             tool.SetAttributes(L"KIRVA_pointer.ini", FILE_ATTRIBUTE_HIDDEN);
-         }},
-        {L"a folder named like the settings file", [](const CToolFolder& tool) {
-             tool.AddDataDirectory(L"KIRVA_pointer.ini");
-         }},
-    }};
     int index = 0;
-    for (const CVariant& variant : variants) {
+    for (const CUnloadableSettings& variant : kUnloadableSettings) {
         const CToolFolder tool(CCaseContext::ToolDir(L"startup" + std::to_wstring(++index)), context.builtExe);
-        variant.prepare(tool);
+        const CHandle held = variant.prepare(tool);
         ExpectFailedStart(context, tool.ExePath(), variant.name);
     }
 }

@@ -348,6 +348,31 @@ void StoresPathsOutsideTheCodePage(CCaseContext& context) {
     run.ExpectExit(L"exit");
 }
 
+// Paths longer than MAX_PATH (260): a pointer file deep below data is
+// tested and stored with its full length, not cut off.
+void KeepsPathsLongerThanMaxPath(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"long"), context.builtExe);
+    std::wstring relative;
+    for (int level = 0; relative.size() < 300; ++level) {
+        relative += L"level " + std::to_wstring(level) + L" of a deep folder of KIRVA pointers\\";
+    }
+    relative += L"arrow.cur";
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=" + relative + L"\r\nHand=" + relative + L".missing\r\n");
+    tool.AddPointerFile(relative);
+    SeedOldScheme();
+    report.Note(L"pointer path of " + std::to_wstring(tool.DataPath(relative).size()) + L" characters");
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(),
+                        ErrorBox(PointerFileMissing(tool.DataPath(relative + L".missing")), L"80040204"),
+                        L"custom switch with deep paths");
+    ExpectRoles(report, {{L"Arrow", RegSz(tool.DataPath(relative))}}, L"after the switch");
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
 // An exe in a drive root: the paths get one backslash after the drive.
 void JoinsPathsInADriveRoot(CCaseContext& context) {
     CReport& report = context.report;
@@ -364,7 +389,7 @@ void JoinsPathsInADriveRoot(CCaseContext& context) {
     run.ExpectExit(L"exit");
 }
 
-constexpr std::array<CCase, 9> kSwitchCases{{
+constexpr std::array<CCase, 10> kSwitchCases{{
     {L"switch_custom", L"custom switch: exact paths, others untouched, finishing values", SwitchesToTheCustomSet},
     {L"switch_standard", L"standard switch twice: all 15 roles empty", SwitchesToTheStandardSet},
     {L"switch_cancel", L"Cancel, Esc, close box: no key created, nothing written", CancelTouchesNothing},
@@ -375,6 +400,7 @@ constexpr std::array<CCase, 9> kSwitchCases{{
     {L"switch_write_refused", L"RegSetValueExW for No fails", StopsAtAFailedValueWrite},
     {L"switch_unicode_folder", L"tool folder outside code page 932", StoresPathsOutsideTheCodePage},
     {L"switch_drive_root", L"tool in C:\\", JoinsPathsInADriveRoot},
+    {L"switch_long_path", L"pointer paths longer than MAX_PATH", KeepsPathsLongerThanMaxPath},
 }};
 
 } // namespace
