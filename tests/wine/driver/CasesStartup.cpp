@@ -212,21 +212,21 @@ void ExpectCentred(CReport& report, HWND window, const std::wstring& what) {
 }
 
 void ExpectControls(CReport& report, CToolRun& run, int dpi, int tolerance, const std::wstring& what) {
-    for (const CControlSpec& spec : kControls) {
-        HWND control = run.Control(spec.id);
-        const std::wstring name = what + L": control " + std::to_wstring(spec.id);
-        HWND expectedParent = spec.parentId == 0 ? run.MainWindow() : run.Control(spec.parentId);
+    for (const CControlLayout& layout : kControls) {
+        HWND control = run.Control(layout.id);
+        const std::wstring name = what + L": control " + std::to_wstring(layout.id);
+        HWND expectedParent = layout.parentId == 0 ? run.MainWindow() : run.Control(layout.parentId);
         report.Expect(GetAncestor(control, GA_PARENT) == expectedParent, name + L" parent");
         report.Expect(IsWindowVisible(control) != FALSE && IsWindowEnabled(control) != FALSE,
                       name + L" visible and enabled");
-        if (!spec.text.empty()) {
-            report.ExpectEqual(name + L" text", Wide(spec.text), TextOf(control));
+        if (!layout.text.empty()) {
+            report.ExpectEqual(name + L" text", Wide(layout.text), TextOf(control));
         }
-        const CPixelRect expected = ToPixels(spec.twips, dpi);
+        const CPixelRect expected = ToPixels(layout.twips, dpi);
         const CPixelRect actual = RectInParent(control);
         report.Expect(Near(expected, actual, tolerance), name + L" position and size",
                       L"expected " + Describe(expected) + L", got " + Describe(actual));
-        if (spec.id == kIdSetToMyPointer || spec.id == kIdSetToWindowsPointer || spec.id == kIdExit) {
+        if (layout.id == kIdSetToMyPointer || layout.id == kIdSetToWindowsPointer || layout.id == kIdExit) {
             const LONG type = StyleOf(control) & BS_TYPEMASK;
             report.Expect(ClassOf(control) == L"Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON),
                           name + L" is a push button");
@@ -237,17 +237,17 @@ void ExpectControls(CReport& report, CToolRun& run, int dpi, int tolerance, cons
 // The fonts by face name, size, weight and character set, as the program
 // created them (read inside the target: font handles are per process).
 void ExpectFonts(CReport& report, CToolRun& run, int dpi, int tolerance, const std::wstring& what) {
-    for (const CFontSpec& spec : kFonts) {
-        const std::wstring name = what + L": font of control " + std::to_wstring(spec.id);
-        const std::optional<LOGFONTW> font = ReadRemoteFont(run.Process().Handle(), run.Control(spec.id));
+    for (const CExpectedFont& expectedFont : kFonts) {
+        const std::wstring name = what + L": font of control " + std::to_wstring(expectedFont.id);
+        const std::optional<LOGFONTW> font = ReadRemoteFont(run.Process().Handle(), run.Control(expectedFont.id));
         if (!report.Expect(font.has_value(), name + L" set")) {
             continue;
         }
         report.ExpectEqual(name + L" face", Wide(texts::kButtonFontFace), font->lfFaceName);
-        const int height = -CentiPointsToPixels(spec.centiPoints, dpi);
+        const int height = -CentiPointsToPixels(expectedFont.centiPoints, dpi);
         report.Expect(std::abs(font->lfHeight - height) <= tolerance, name + L" height (negative: character height)",
                       L"expected " + std::to_wstring(height) + L", got " + std::to_wstring(font->lfHeight));
-        report.ExpectEqual(name + L" weight", spec.weight, font->lfWeight);
+        report.ExpectEqual(name + L" weight", expectedFont.weight, font->lfWeight);
         report.ExpectEqual(name + L" character set", kShiftJisCharset, font->lfCharSet);
         report.Expect(!font->lfItalic && !font->lfUnderline && !font->lfStrikeOut,
                       name + L" neither italic, underlined nor struck out");

@@ -33,14 +33,14 @@ struct CTwipsRect {
 
 inline constexpr CTwipsRect kClientTwips{0, 0, 7500, 3000};
 
-struct CControlSpec {
+struct CControlLayout {
     int id;
     int parentId; // 0: the main window
     CTwipsRect twips;
     std::u16string_view text;
 };
 
-inline constexpr std::array<CControlSpec, 5> kControls{{
+inline constexpr std::array<CControlLayout, 5> kControls{{
     {kIdPicture1, 0, {0, 0, 7530, 525}, u""},
     {kIdLabel3, kIdPicture1, {60, 90, 7155, 315}, texts::kWindowTitle},
     {kIdSetToMyPointer, 0, {120, 630, 7260, 945}, texts::kSetToMyPointerCaption},
@@ -50,12 +50,12 @@ inline constexpr std::array<CControlSpec, 5> kControls{{
 
 // The fonts the program sets, in hundredths of a point; the exit button has
 // none of its own.
-struct CFontSpec {
+struct CExpectedFont {
     int id;
     int centiPoints;
     int weight;
 };
-inline constexpr std::array<CFontSpec, 3> kFonts{{
+inline constexpr std::array<CExpectedFont, 3> kFonts{{
     {kIdLabel3, 1425, FW_BOLD},
     {kIdSetToMyPointer, 1125, FW_BOLD},
     {kIdSetToWindowsPointer, 975, FW_NORMAL},
