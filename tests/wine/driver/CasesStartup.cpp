@@ -12,6 +12,7 @@
 #include "Cases.h"
 #include "Expectations.h"
 #include "Registry.h"
+#include "RemoteCursor.h"
 #include "RemoteFont.h"
 #include "Screen.h"
 #include "Text.h"
@@ -354,6 +355,42 @@ void ExpectKeyboard(CReport& report, CToolRun& run, const std::wstring& what) {
     report.Expect(run.Process().IsRunning() && IsWindowVisible(window), what + L": Esc leaves the window open");
 }
 
+// The pointer over cmdSetToMyPointer is the system's icon shape, and the
+// system's default arrow everywhere else. The mouse is moved for real
+// (SetCursorPos), so the program answers as it would to a user.
+void ExpectPointerShapes(CReport& report, CToolRun& run, const std::wstring& what) {
+    constexpr WORD kIconPointer = 32641; // IDC_ICON
+    constexpr WORD kArrowPointer = 32512; // IDC_ARROW
+    struct CHover {
+        int id;
+        WORD pointer;
+        const wchar_t* name;
+    };
+    const std::array<CHover, 5> hovers{{
+        {kIdSetToMyPointer, kIconPointer, L"icon"},
+        {kIdSetToWindowsPointer, kArrowPointer, L"arrow"},
+        {kIdExit, kArrowPointer, L"arrow"},
+        {kIdLabel3, kArrowPointer, L"arrow"},
+        {0, kArrowPointer, L"arrow"},
+    }};
+    for (const CHover& hover : hovers) {
+        const CPixelRect client = ClientRectOnScreen(run.MainWindow());
+        // The white background left of the exit button stands for the window.
+        const CPixelRect target = hover.id == 0 ? CPixelRect{client.left + 20, client.top + client.height - 20, 1, 1}
+                                                : WindowRectOf(run.Control(hover.id));
+        SetCursorPos(target.left + target.width / 2, target.top + target.height / 2);
+        CCursorOrigin origin;
+        WaitUntil(kFocusTimeout, [&] {
+            origin = CurrentCursorOrigin(run.Process().Handle());
+            return origin.resourceId == hover.pointer;
+        });
+        const std::wstring where = hover.id == 0 ? L"the window background" : L"control " + std::to_wstring(hover.id);
+        report.Expect(origin.resourceId == hover.pointer && StartsWithNoCase(FileNameOf(origin.module), L"user32"),
+                      what + L": system " + hover.name + L" pointer over " + where,
+                      L"resource " + std::to_wstring(origin.resourceId) + L" of " + origin.module);
+    }
+}
+
 void ShowsItsWindowAt96Dpi(CCaseContext& context) {
     CReport& report = context.report;
     const CToolFolder tool(CCaseContext::ToolDir(L"window96"), context.builtExe);
@@ -370,6 +407,7 @@ void ShowsItsWindowAt96Dpi(CCaseContext& context) {
     ExpectCentred(report, window, what);
     ExpectColours(report, run, what);
     ExpectKeyboard(report, run, what);
+    ExpectPointerShapes(report, run, what);
     run.Click(kIdExit);
     run.ExpectExit(L"exit button");
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", L"start and exit button");
@@ -405,7 +443,7 @@ void ShowsItsWindowAt144Dpi(CCaseContext& context) {
 constexpr std::array<CCase, 4> kStartupCases{{
     {L"startup_error", L"no loadable settings file: only the error box, then the end", FailsWithoutItsSettings},
     {L"startup_settings_name", L"settings file named after the exe; drive root; Alt+F4", FindsSettingsByItsOwnName},
-    {L"window_96dpi", L"the window at 96 dpi: frame, layout, fonts, colours, focus, Tab; exit button",
+    {L"window_96dpi", L"the window at 96 dpi: frame, layout, fonts, colours, focus, Tab, pointers; exit button",
      ShowsItsWindowAt96Dpi},
     {L"window_144dpi", L"the window at 144 dpi; close box", ShowsItsWindowAt144Dpi},
 }};

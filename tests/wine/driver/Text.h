@@ -23,6 +23,9 @@ std::wstring Visible(std::wstring_view text);
 // "0x" and eight upper-case hexadecimal digits.
 std::wstring Hex32(unsigned long value);
 
+// The last component of a path: "user32.dll" for "C:\\windows\\system32\\user32.dll".
+std::wstring FileNameOf(const std::wstring& path);
+
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix);
 
