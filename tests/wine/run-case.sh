@@ -20,8 +20,8 @@ source "$here/wine-env.sh"
 trap wine_env_stop EXIT
 
 if [[ ${1:-} == --prepare ]]; then
-    wine_env_start || exit 1
-    exit 0
+    wine_env_prepare
+    exit
 fi
 
 if (($# != 3)); then

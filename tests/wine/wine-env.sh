@@ -32,6 +32,10 @@
 #       by wine_env_start and removes the clone. Safe to call more than once,
 #       and after a failed wine_env_start; meant for an EXIT trap.
 #
+#   wine_env_prepare
+#       Only makes (or checks) the base prefix, on an Xvfb of its own that it
+#       stops again; for a set-up step that runs before the cases.
+#
 # Pieces that scripts/run.sh reuses for its own long-lived prefix:
 #   wine_env_start_xvfb        start Xvfb on a free display, export DISPLAY
 #   wine_env_stop_xvfb         stop that Xvfb
@@ -171,6 +175,20 @@ _wine_env_make_base() {
         printf '%s\n' "$stamp" >"$base.new/.kirva-base"
         mv "$base.new" "$base"
     ) 9>"$base.lock"
+}
+
+wine_env_prepare() {
+    _wine_env_exports
+    local base=${KIRVA_WINE_BASE:-$PWD/wine-base}
+    [[ $base == /* ]] || base=$PWD/$base
+    wine_env_start_xvfb || return 1
+    local status=0
+    if ! _wine_env_make_base "$base"; then
+        _wine_env_log "could not make the base Wine prefix in $base"
+        status=1
+    fi
+    wine_env_stop_xvfb
+    return "$status"
 }
 
 wine_env_start() {
