@@ -15,6 +15,7 @@
 #include "ToolFolder.h"
 #include "ToolRun.h"
 #include "Wait.h"
+#include "WindowProbe.h"
 
 namespace kirva::wine {
 
@@ -136,33 +137,37 @@ void CancelTouchesNothing(CCaseContext& context) {
     const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
     const CIatHook reloads = CountPointerReloads(run.Process().Handle());
 
+    enum class EAnswer { CancelButton, CloseBox, EscKey };
     struct CWay {
         int button;
-        const wchar_t* confirm;
+        std::wstring confirm;
         const wchar_t* what;
-        int how; // 0 Cancel button, 1 the box's close command, 2 Esc
+        EAnswer answer;
     };
-    const std::wstring my = ConfirmMyPointerText();
-    const std::wstring windows = ConfirmWindowsPointerText();
     const std::array<CWay, 4> ways{{
-        {kIdSetToMyPointer, my.c_str(), L"custom switch, Cancel", 0},
-        {kIdSetToMyPointer, my.c_str(), L"custom switch, Esc", 2},
-        {kIdSetToWindowsPointer, windows.c_str(), L"standard switch, Cancel", 0},
-        {kIdSetToWindowsPointer, windows.c_str(), L"standard switch, close box", 1},
+        {kIdSetToMyPointer, ConfirmMyPointerText(), L"custom switch, Cancel", EAnswer::CancelButton},
+        {kIdSetToMyPointer, ConfirmMyPointerText(), L"custom switch, Esc", EAnswer::EscKey},
+        {kIdSetToWindowsPointer, ConfirmWindowsPointerText(), L"standard switch, Cancel", EAnswer::CancelButton},
+        {kIdSetToWindowsPointer, ConfirmWindowsPointerText(), L"standard switch, close box", EAnswer::CloseBox},
     }};
     for (const CWay& way : ways) {
         run.Click(way.button);
         const CMessageBoxInfo box = run.ExpectBox(ConfirmationBox(way.confirm), way.what);
-        if (way.how == 0) {
+        switch (way.answer) {
+        case EAnswer::CancelButton:
             run.Answer(box, IDCANCEL, way.what);
-        } else if (way.how == 1) {
+            break;
+        case EAnswer::CloseBox:
             run.CloseBox(box, way.what);
-        } else {
-            PostMessageW(box.focus != nullptr ? box.focus : box.window, WM_KEYDOWN, VK_ESCAPE, 1);
-            PostMessageW(box.focus != nullptr ? box.focus : box.window, WM_KEYUP, VK_ESCAPE,
-                         static_cast<LPARAM>(0xC0000001U));
+            break;
+        case EAnswer::EscKey: {
+            HWND focus = FocusOf(box.window);
+            PostMessageW(focus != nullptr ? focus : box.window, WM_KEYDOWN, VK_ESCAPE, 1);
+            PostMessageW(focus != nullptr ? focus : box.window, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001U));
             const bool gone = WaitUntil(kBoxTimeout, [&] { return !IsWindow(box.window); });
             report.Require(gone, std::wstring(way.what) + L": box closed");
+            break;
+        }
         }
         run.ExpectNoBox(way.what);
         report.Expect(!KeyExists(kCursorsKey), std::wstring(way.what) + L": pointer key still absent");
