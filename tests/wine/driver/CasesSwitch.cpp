@@ -69,6 +69,7 @@ void SwitchesToTheCustomSet(CCaseContext& context) {
     run.WaitForMainWindow();
     const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
     const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch");
 
     ExpectRoles(report,
@@ -84,6 +85,7 @@ void SwitchesToTheCustomSet(CCaseContext& context) {
     ExpectFinishingValues(report, true, L"after the custom switch");
     report.ExpectEqual(L"value writes: 8 roles and 2 finishing values", 10, writes.Calls());
     report.ExpectEqual(L"pointer reload requested once", 1, reloads.Calls());
+    report.ExpectEqual(L"pointer key closed once", 1, closes.Calls());
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), kCursorsKey, L"custom switch");
 
     run.Click(kIdExit);
@@ -104,6 +106,7 @@ void SwitchesToTheStandardSet(CCaseContext& context) {
     run.WaitForMainWindow();
     const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
     const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
     std::map<std::wstring, CRegValue> empty;
     for (const wchar_t* role : kRoles) {
         empty[role] = RegSz(L"", false);
@@ -115,6 +118,7 @@ void SwitchesToTheStandardSet(CCaseContext& context) {
     }
     report.ExpectEqual(L"value writes: 2 x (15 roles and 2 finishing values)", 34, writes.Calls());
     report.ExpectEqual(L"pointer reload requested once per switch", 2, reloads.Calls());
+    report.ExpectEqual(L"pointer key closed once per switch", 2, closes.Calls());
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), kCursorsKey, L"standard switches");
 
     PostMessageW(run.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -136,6 +140,7 @@ void CancelTouchesNothing(CCaseContext& context) {
     const CIatHook creates = CIatHook::CountCalls(run.Process().Handle(), "RegCreateKeyExW");
     const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
     const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
 
     enum class EAnswer { CancelButton, CloseBox, EscKey };
     struct CWay {
@@ -176,6 +181,7 @@ void CancelTouchesNothing(CCaseContext& context) {
     report.ExpectEqual(L"no value written", 0, writes.Calls());
     report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", L"cancelled switches");
+    report.ExpectEqual(L"no key closed (none was opened)", 0, closes.Calls());
     run.Click(kIdExit);
     run.ExpectExit(L"exit");
 }
@@ -199,6 +205,7 @@ void StopsAtAMissingPointerFile(CCaseContext& context) {
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
     const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(),
                         ErrorBox(PointerFileMissing(tool.DataPath(L"Help.cur")), L"80040204"),
                         L"custom switch with Help missing");
@@ -209,10 +216,12 @@ void StopsAtAMissingPointerFile(CCaseContext& context) {
     ExpectRoles(report, written, L"after the missing file");
     ExpectFinishingValues(report, false, L"after the missing file");
     report.ExpectEqual(L"no pointer reload after the error", 0, reloads.Calls());
+    report.ExpectEqual(L"pointer key closed once on the error path", 1, closes.Calls());
 
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(),
                         L"standard switch after the error");
     ExpectCursorsValue(report, L"Help", RegSz(L"", false), L"after the standard switch");
+    report.ExpectEqual(L"pointer key closed once more by the standard switch", 2, closes.Calls());
     run.Click(kIdExit);
     run.ExpectExit(L"exit");
 }
@@ -277,11 +286,13 @@ void ReportsAKeyThatCannotBeCreated(CCaseContext& context) {
     run.WaitForMainWindow();
     const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
     const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), ErrorBox(PointerSetFailed() + L"(1021)", L"80040202"),
                         L"custom switch, key refused");
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), ErrorBox(PointerSetFailed(), L"80040202"),
                         L"standard switch, key refused");
     report.Expect(!KeyExists(kCursorsKey), L"pointer key not created");
+    report.ExpectEqual(L"no key closed (none was opened)", 0, closes.Calls());
     report.ExpectEqual(L"no value written", 0, writes.Calls());
     report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
     run.Click(kIdExit);
@@ -307,6 +318,7 @@ void StopsAtAFailedValueWrite(CCaseContext& context) {
     const CIatHook failing = CIatHook::FailForValueName(run.Process().Handle(), "RegSetValueExW", L"No",
                                                         ERROR_ACCESS_DENIED);
     const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
     report.Note(L"RegSetValueExW imported from " + FromUtf8(failing.Dll()));
 
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), ErrorBox(PointerSetFailed(), L"80040203"),
@@ -329,7 +341,41 @@ void StopsAtAFailedValueWrite(CCaseContext& context) {
     ExpectRoles(report, written, L"after the failed custom switch");
     ExpectFinishingValues(report, false, L"after the failed custom switch");
     report.ExpectEqual(L"writes after both switches", 14, failing.Calls());
+    report.ExpectEqual(L"pointer key closed once per failed switch", 2, closes.Calls());
     report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
+    run.Click(kIdExit);
+    run.ExpectExit(L"exit");
+}
+
+// The results of the finishing steps are not tested: a refused "Scheme
+// Source" write does not stop the switch, which writes the default value,
+// closes the key, reloads the pointers and shows the completion box.
+void IgnoresAFailedFinishingWrite(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"finishfails"), context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
+    tool.AddPointerFile(L"arrow.cur");
+    SeedOldScheme();
+
+    CToolRun run(report, tool.ExePath());
+    run.WaitForMainWindow();
+    const CIatHook failing = CIatHook::FailForValueName(run.Process().Handle(), "RegSetValueExW", kSchemeSource,
+                                                        ERROR_ACCESS_DENIED);
+    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
+    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
+    run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(),
+                        L"standard switch, Scheme Source refused");
+    std::map<std::wstring, CRegValue> empty;
+    for (const wchar_t* role : kRoles) {
+        empty[role] = RegSz(L"", false);
+    }
+    ExpectRoles(report, empty, L"after the switch");
+    ExpectCursorsValue(report, kSchemeSource, RegDword(kOldSchemeSource), L"after the switch");
+    ExpectCursorsValue(report, L"", RegSz(L"", false), L"after the switch");
+    report.ExpectEqual(L"15 roles and 2 finishing writes tried", 17, failing.Calls());
+    report.ExpectEqual(L"one write refused", 1, failing.Failures());
+    report.ExpectEqual(L"pointer key closed once", 1, closes.Calls());
+    report.ExpectEqual(L"pointer reload requested once", 1, reloads.Calls());
     run.Click(kIdExit);
     run.ExpectExit(L"exit");
 }
@@ -394,7 +440,7 @@ void JoinsPathsInADriveRoot(CCaseContext& context) {
     run.ExpectExit(L"exit");
 }
 
-constexpr std::array<CCase, 10> kSwitchCases{{
+constexpr std::array<CCase, 11> kSwitchCases{{
     {L"switch_custom", L"custom switch: exact paths, others untouched, finishing values", SwitchesToTheCustomSet},
     {L"switch_standard", L"standard switch twice: all 15 roles empty", SwitchesToTheStandardSet},
     {L"switch_cancel", L"Cancel, Esc, close box: no key created, nothing written", CancelTouchesNothing},
@@ -403,6 +449,8 @@ constexpr std::array<CCase, 10> kSwitchCases{{
      RefusesUnusablePointerFiles},
     {L"switch_key_refused", L"pointer key cannot be created (1021)", ReportsAKeyThatCannotBeCreated},
     {L"switch_write_refused", L"RegSetValueExW for No fails", StopsAtAFailedValueWrite},
+    {L"switch_finish_refused", L"the Scheme Source write fails: the switch still completes",
+     IgnoresAFailedFinishingWrite},
     {L"switch_unicode_folder", L"tool folder outside code page 932", StoresPathsOutsideTheCodePage},
     {L"switch_drive_root", L"tool in C:\\", JoinsPathsInADriveRoot},
     {L"switch_long_path", L"pointer paths longer than MAX_PATH", KeepsPathsLongerThanMaxPath},
