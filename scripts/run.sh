@@ -84,7 +84,7 @@ fi
 prefix=${KIRVA_RUN_PREFIX:-$HOME/.local/share/kirva-wine}
 export WINEPREFIX=$prefix
 finish() {
-    _wine_env_timed 30 wineserver -k >/dev/null 2>&1 || true
+    timeout 30 wineserver -k >/dev/null 2>&1 || true
     if ((own_xvfb)); then wine_env_stop_xvfb; fi
 }
 trap finish EXIT
@@ -96,7 +96,7 @@ if [[ ! -f $prefix/.kirva-prefix ]]; then
     wine_env_init_prefix "$prefix" || exit 1
     touch "$prefix/.kirva-prefix"
 fi
-_wine_env_exports
+wine_env_exports
 
 if [[ -n $screenshot ]]; then
     mkdir -p "$(dirname "$screenshot")"

@@ -40,6 +40,7 @@
 #   wine_env_start_xvfb        start Xvfb on a free display, export DISPLAY
 #   wine_env_stop_xvfb         stop that Xvfb
 #   wine_env_init_prefix DIR   make a ready prefix in DIR (as for the base)
+#   wine_env_exports           export LC_ALL, WINEDEBUG, WINEDLLOVERRIDES as above
 
 KIRVA_WINE_XVFB_PID=""
 WINE_ENV_DIR=""
@@ -105,7 +106,7 @@ wine_env_stop_xvfb() {
     fi
 }
 
-_wine_env_exports() {
+wine_env_exports() {
     export LC_ALL=ja_JP.UTF-8
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -120,7 +121,7 @@ _wine_env_timed() {
 
 wine_env_init_prefix() {
     local prefix=$1
-    _wine_env_exports
+    wine_env_exports
     mkdir -p "$prefix" || return 1
     if ! WINEPREFIX=$prefix _wine_env_timed 120 wine wineboot -i >/dev/null 2>&1; then
         _wine_env_log "wineboot -i failed or took longer than 120 s in $prefix"
@@ -178,7 +179,7 @@ _wine_env_make_base() {
 }
 
 wine_env_prepare() {
-    _wine_env_exports
+    wine_env_exports
     local base=${KIRVA_WINE_BASE:-$PWD/wine-base}
     [[ $base == /* ]] || base=$PWD/$base
     wine_env_start_xvfb || return 1
@@ -192,7 +193,7 @@ wine_env_prepare() {
 }
 
 wine_env_start() {
-    _wine_env_exports
+    wine_env_exports
     local base=${KIRVA_WINE_BASE:-$PWD/wine-base}
     [[ $base == /* ]] || base=$PWD/$base
     wine_env_start_xvfb || return 1
