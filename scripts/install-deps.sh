@@ -8,7 +8,7 @@ packages=(
   cmake make g++ pkg-config
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64 fonts-wine xvfb xauth locales fonts-ipafont-gothic
+  wine wine64 xvfb xauth locales fonts-ipafont-gothic
   icoutils imagemagick zip unzip python3 zlib1g-dev
 )
 
