@@ -87,4 +87,8 @@ add_test(NAME pointerset.wine_load_cursors
           $<TARGET_FILE:kirva_cursor_probe> ${KIRVA_DATA_DIR} ${KIRVA_POINTER_HOTSPOTS}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
 )
-set_tests_properties(pointerset.wine_load_cursors PROPERTIES LABELS wine TIMEOUT 300)
+set_tests_properties(pointerset.wine_load_cursors PROPERTIES
+  FIXTURES_REQUIRED kirva_wine_prefix
+  LABELS wine
+  TIMEOUT 300
+  ENVIRONMENT "${KIRVA_WINE_ENVIRONMENT}")
