@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RemoteProcess.h"
+#include "StubCode.h"
 
 // The two stubs, as position-independent x64 code with their data right
 // behind them (RIP-relative). They are never run in the driver: their bytes
@@ -14,25 +15,12 @@
 // touched, which the calling convention lets a callee clobber; the original
 // function is reached by a tail jump, so it sees the caller's arguments and
 // returns straight to the caller.
-extern "C" {
-extern const unsigned char kirva_fail_stub_begin[];
-extern const unsigned char kirva_fail_stub_original[];
-extern const unsigned char kirva_fail_stub_calls[];
-extern const unsigned char kirva_fail_stub_failures[];
-extern const unsigned char kirva_fail_stub_error[];
-extern const unsigned char kirva_fail_stub_name[];
-extern const unsigned char kirva_count_stub_begin[];
-extern const unsigned char kirva_count_stub_original[];
-extern const unsigned char kirva_count_stub_calls[];
-extern const unsigned char kirva_count_stub_end[];
-}
-
-asm(R"(
-    .section .rdata,"dr"
-    .intel_syntax noprefix
-    .balign 16
-    .globl kirva_fail_stub_begin
-kirva_fail_stub_begin:
+KIRVA_STUB_LABEL(kirva_fail_stub_original);
+KIRVA_STUB_LABEL(kirva_fail_stub_calls);
+KIRVA_STUB_LABEL(kirva_fail_stub_failures);
+KIRVA_STUB_LABEL(kirva_fail_stub_error);
+KIRVA_STUB_LABEL(kirva_fail_stub_name);
+KIRVA_STUB(kirva_fail_stub, R"(
     lock inc dword ptr [rip + kirva_fail_stub_calls]
     test rdx, rdx
     jz 3f
@@ -64,10 +52,11 @@ kirva_fail_stub_failures: .long 0
 kirva_fail_stub_error: .long 0
     .globl kirva_fail_stub_name
 kirva_fail_stub_name: .word 0
+)");
 
-    .balign 16
-    .globl kirva_count_stub_begin
-kirva_count_stub_begin:
+KIRVA_STUB_LABEL(kirva_count_stub_original);
+KIRVA_STUB_LABEL(kirva_count_stub_calls);
+KIRVA_STUB(kirva_count_stub, R"(
     lock inc dword ptr [rip + kirva_count_stub_calls]
     jmp qword ptr [rip + kirva_count_stub_original]
     .balign 8
@@ -75,10 +64,6 @@ kirva_count_stub_begin:
 kirva_count_stub_original: .quad 0
     .globl kirva_count_stub_calls
 kirva_count_stub_calls: .long 0
-    .globl kirva_count_stub_end
-kirva_count_stub_end:
-    .att_syntax prefix
-    .text
 )");
 
 namespace kirva::wine {
@@ -97,14 +82,6 @@ CImportSlot RequireSlot(HANDLE process, const std::string& functionName) {
     return *slot;
 }
 
-std::uintptr_t AllocateStub(HANDLE process, std::size_t size) {
-    void* memory = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
-    if (memory == nullptr) {
-        throw std::runtime_error("VirtualAllocEx failed with error " + std::to_string(GetLastError()));
-    }
-    return reinterpret_cast<std::uintptr_t>(memory);
-}
-
 // Points the IAT slot at the stub; the slot's page may be read-only once the
 // loader has filled it in.
 void RedirectSlot(HANDLE process, const CImportSlot& slot, std::uintptr_t stub) {
@@ -121,6 +98,23 @@ void RedirectSlot(HANDLE process, const CImportSlot& slot, std::uintptr_t stub) 
     }
 }
 
+template <typename T>
+void Patch(std::vector<std::uint8_t>& code, std::size_t offset, const T& value) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+    std::copy_n(bytes, sizeof(T), code.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+// Fills in the stub's pass-on address with what the slot calls now, places
+// the stub in the target and points the slot at it; returns the stub's
+// address.
+std::uintptr_t InstallStub(HANDLE process, const CImportSlot& slot, std::vector<std::uint8_t> code,
+                           std::size_t originalOffset) {
+    Patch(code, originalOffset, ReadRemoteAs<std::uint64_t>(process, slot.address));
+    const std::uintptr_t stub = PlaceCode(process, code);
+    RedirectSlot(process, slot, stub);
+    return stub;
+}
+
 } // namespace
 
 CIatHook::CIatHook(HANDLE process, std::uintptr_t callsAt, std::uintptr_t failuresAt, std::string dll)
@@ -130,19 +124,12 @@ CIatHook CIatHook::FailForValueName(HANDLE process, const std::string& functionN
                                     DWORD errorCode) {
     const CImportSlot slot = RequireSlot(process, functionName);
     const unsigned char* begin = kirva_fail_stub_begin;
-    std::vector<unsigned char> code(begin, kirva_fail_stub_name);
-    const std::uint64_t original = ReadRemoteAs<std::uint64_t>(process, slot.address);
-    std::copy_n(reinterpret_cast<const unsigned char*>(&original), 8,
-                code.begin() + static_cast<std::ptrdiff_t>(OffsetOf(kirva_fail_stub_original, begin)));
-    std::copy_n(reinterpret_cast<const unsigned char*>(&errorCode), 4,
-                code.begin() + static_cast<std::ptrdiff_t>(OffsetOf(kirva_fail_stub_error, begin)));
-    const auto* nameBytes = reinterpret_cast<const unsigned char*>(valueName.c_str());
+    // The name goes in place of the empty one that ends the stub.
+    std::vector<std::uint8_t> code(begin, kirva_fail_stub_name);
+    Patch(code, OffsetOf(kirva_fail_stub_error, begin), errorCode);
+    const auto* nameBytes = reinterpret_cast<const std::uint8_t*>(valueName.c_str());
     code.insert(code.end(), nameBytes, nameBytes + (valueName.size() + 1) * sizeof(wchar_t));
-
-    const std::uintptr_t stub = AllocateStub(process, code.size());
-    WriteRemote(process, stub, code.data(), code.size());
-    FlushInstructionCache(process, reinterpret_cast<void*>(stub), code.size());
-    RedirectSlot(process, slot, stub);
+    const std::uintptr_t stub = InstallStub(process, slot, code, OffsetOf(kirva_fail_stub_original, begin));
     return CIatHook(process, stub + OffsetOf(kirva_fail_stub_calls, begin),
                     stub + OffsetOf(kirva_fail_stub_failures, begin), slot.dll);
 }
@@ -150,15 +137,8 @@ CIatHook CIatHook::FailForValueName(HANDLE process, const std::string& functionN
 CIatHook CIatHook::CountCalls(HANDLE process, const std::string& functionName) {
     const CImportSlot slot = RequireSlot(process, functionName);
     const unsigned char* begin = kirva_count_stub_begin;
-    std::vector<unsigned char> code(begin, kirva_count_stub_end);
-    const std::uint64_t original = ReadRemoteAs<std::uint64_t>(process, slot.address);
-    std::copy_n(reinterpret_cast<const unsigned char*>(&original), 8,
-                code.begin() + static_cast<std::ptrdiff_t>(OffsetOf(kirva_count_stub_original, begin)));
-
-    const std::uintptr_t stub = AllocateStub(process, code.size());
-    WriteRemote(process, stub, code.data(), code.size());
-    FlushInstructionCache(process, reinterpret_cast<void*>(stub), code.size());
-    RedirectSlot(process, slot, stub);
+    const std::uintptr_t stub = InstallStub(process, slot, {begin, kirva_count_stub_end},
+                                            OffsetOf(kirva_count_stub_original, begin));
     return CIatHook(process, stub + OffsetOf(kirva_count_stub_calls, begin), 0, slot.dll);
 }
 

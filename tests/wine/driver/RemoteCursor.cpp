@@ -4,21 +4,12 @@
 #include <stdexcept>
 
 #include "RemoteCall.h"
+#include "StubCode.h"
 
 // The code run in the target: return GetIconInfoExW(block->cursor, &block->info).
 // The mask and colour bitmaps that the call makes stay in the target; two
 // GDI objects per question do no harm there.
-extern "C" {
-extern const unsigned char kirva_cursor_stub_begin[];
-extern const unsigned char kirva_cursor_stub_end[];
-}
-
-asm(R"(
-    .section .rdata,"dr"
-    .intel_syntax noprefix
-    .balign 16
-    .globl kirva_cursor_stub_begin
-kirva_cursor_stub_begin:
+KIRVA_STUB(kirva_cursor_stub, R"(
     sub rsp, 40
     mov rax, rcx
     mov rcx, qword ptr [rax]
@@ -26,10 +17,6 @@ kirva_cursor_stub_begin:
     call qword ptr [rax + 8]
     add rsp, 40
     ret
-    .globl kirva_cursor_stub_end
-kirva_cursor_stub_end:
-    .att_syntax prefix
-    .text
 )");
 
 namespace kirva::wine {
@@ -55,13 +42,12 @@ CCursorOrigin CurrentCursorOrigin(HANDLE process) {
     call.cursor = reinterpret_cast<std::uintptr_t>(shown.hCursor);
     call.getIconInfoExW = RemoteProcAddress(process, L"user32.dll", "GetIconInfoExW");
     call.info.cbSize = sizeof(ICONINFOEXW);
-    const CRemoteResult result =
-        RunInTarget(process, {kirva_cursor_stub_begin, kirva_cursor_stub_end}, BytesOf(call));
+    const CRemoteResult<CCursorCall> result =
+        RunInTarget(process, kirva_cursor_stub_begin, kirva_cursor_stub_end, call);
     if (result.exitCode == 0) {
         throw std::runtime_error("GetIconInfoExW in the target failed for the shown pointer");
     }
-    const auto answer = FromBytes<CCursorCall>(result.block);
-    return {answer.info.wResID, answer.info.szModName};
+    return {result.block.info.wResID, result.block.info.szModName};
 }
 
 } // namespace kirva::wine

@@ -2,26 +2,16 @@
 
 #include <cstddef>
 #include <stdexcept>
-#include <vector>
 
 #include "RemoteCall.h"
+#include "StubCode.h"
 
 // The code run in the target. Its one argument points at a CFontCall block:
 //   font = SendMessageW(block->window, WM_GETFONT, 0, 0);
 //   block->font = font; return GetObjectW(font, sizeof(LOGFONTW), &block->logFont);
 // rbx is saved because the code keeps the block in it across the calls;
 // 32 bytes of shadow space keep the stack 16-byte aligned at each call.
-extern "C" {
-extern const unsigned char kirva_font_stub_begin[];
-extern const unsigned char kirva_font_stub_end[];
-}
-
-asm(R"(
-    .section .rdata,"dr"
-    .intel_syntax noprefix
-    .balign 16
-    .globl kirva_font_stub_begin
-kirva_font_stub_begin:
+KIRVA_STUB(kirva_font_stub, R"(
     push rbx
     sub rsp, 32
     mov rbx, rcx
@@ -38,10 +28,6 @@ kirva_font_stub_begin:
     add rsp, 32
     pop rbx
     ret
-    .globl kirva_font_stub_end
-kirva_font_stub_end:
-    .att_syntax prefix
-    .text
 )");
 
 namespace kirva::wine {
@@ -65,16 +51,14 @@ std::optional<LOGFONTW> ReadRemoteFont(HANDLE process, HWND control) {
     call.window = reinterpret_cast<std::uintptr_t>(control);
     call.sendMessageW = RemoteProcAddress(process, L"user32.dll", "SendMessageW");
     call.getObjectW = RemoteProcAddress(process, L"gdi32.dll", "GetObjectW");
-    const CRemoteResult result =
-        RunInTarget(process, {kirva_font_stub_begin, kirva_font_stub_end}, BytesOf(call));
-    const auto answer = FromBytes<CFontCall>(result.block);
-    if (answer.font == 0) {
+    const CRemoteResult<CFontCall> result = RunInTarget(process, kirva_font_stub_begin, kirva_font_stub_end, call);
+    if (result.block.font == 0) {
         return std::nullopt;
     }
     if (result.exitCode != sizeof(LOGFONTW)) {
         throw std::runtime_error("GetObjectW in the target did not return a LOGFONTW");
     }
-    return answer.logFont;
+    return result.block.logFont;
 }
 
 } // namespace kirva::wine

@@ -1,7 +1,8 @@
 #pragma once
 
-// Reading another process's memory, and finding the import address table
-// slot through which its main module calls a given function.
+// Reading and writing another process's memory, placing code there, and
+// finding the import address table slot through which its main module calls
+// a given function.
 
 #include <windows.h>
 
@@ -15,6 +16,10 @@ namespace kirva::wine {
 // Reads size bytes at address of process; throws std::runtime_error on failure.
 std::vector<std::uint8_t> ReadRemote(HANDLE process, std::uintptr_t address, std::size_t size);
 void WriteRemote(HANDLE process, std::uintptr_t address, const void* data, std::size_t size);
+// Copies bytes that hold code into fresh executable memory of the process and
+// flushes its instruction cache; returns their address. The memory is the
+// caller's to free (VirtualFreeEx), or stays until the process ends.
+std::uintptr_t PlaceCode(HANDLE process, const std::vector<std::uint8_t>& bytes);
 
 template <typename T>
 T ReadRemoteAs(HANDLE process, std::uintptr_t address) {
