@@ -27,6 +27,13 @@ void ExpectCursorsValue(CReport& report, const std::wstring& name, const std::op
     }
 }
 
+void ExpectRoles(CReport& report, const CRoleValues& changed, const std::wstring& what) {
+    for (const wchar_t* role : kRoles) {
+        const auto found = changed.find(role);
+        ExpectCursorsValue(report, role, found != changed.end() ? found->second : OldRoleValue(role), what);
+    }
+}
+
 void ExpectFinishingValues(CReport& report, bool finished, const std::wstring& what) {
     if (finished) {
         ExpectCursorsValue(report, kSchemeSource, RegDword(0), what);

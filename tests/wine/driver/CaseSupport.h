@@ -28,6 +28,13 @@ inline const wchar_t kOldDefaultText[] = L"Old scheme";
 // default value into the pointer key.
 void SeedOldScheme();
 
+// Expected role values by role name.
+using CRoleValues = std::map<std::wstring, CRegValue>;
+
+// Checks every role: those in changed hold the values given, every other
+// its seeded old value.
+void ExpectRoles(CReport& report, const CRoleValues& changed, const std::wstring& what);
+
 // Checks one value of the pointer key against what is expected (nullopt:
 // must be absent).
 void ExpectCursorsValue(CReport& report, const std::wstring& name, const std::optional<CRegValue>& expected,

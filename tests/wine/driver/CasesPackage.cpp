@@ -8,6 +8,7 @@
 #include "Cases.h"
 #include "Expectations.h"
 #include "Registry.h"
+#include "RoleFiles.h"
 #include "Text.h"
 #include "ToolRun.h"
 
@@ -50,12 +51,9 @@ void SwitchesWithTheReleasePackage(CCaseContext& context) {
     ExpectFinishingValues(report, true, L"after the KIRVA switch");
 
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(), L"switch back");
-    for (const wchar_t* role : kRoles) {
-        ExpectCursorsValue(report, role, RegSz(L"", false), L"after switching back");
-    }
+    ExpectRoles(report, Emptied(kRoles), L"after switching back");
     ExpectFinishingValues(report, true, L"after switching back");
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    run.ExitWithButton(L"exit");
 }
 
 constexpr std::array<CCase, 1> kPackageCases{{

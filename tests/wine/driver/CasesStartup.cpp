@@ -108,8 +108,7 @@ void FindsSettingsByItsOwnName(CCaseContext& context) {
     {
         CToolRun run(report, tool.ExePath());
         run.WaitForMainWindow();
-        run.Click(kIdExit);
-        run.ExpectExit(L"KIRVA_pointer.exe beside its settings");
+        run.ExitWithButton(L"KIRVA_pointer.exe beside its settings");
     }
     ExpectFailedStart(context, tool.Dir() + L"\\other.exe", L"other.exe with only KIRVA_pointer.ini");
 
@@ -129,8 +128,7 @@ void FindsSettingsByItsOwnName(CCaseContext& context) {
     root.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
     CToolRun run(report, root.ExePath());
     run.WaitForMainWindow();
-    run.Click(kIdExit);
-    run.ExpectExit(L"exe in the drive root C:\\ with C:\\data\\KIRVA_pointer.ini");
+    run.ExitWithButton(L"exe in the drive root C:\\ with C:\\data\\KIRVA_pointer.ini");
 }
 
 CPixelRect ToPixels(const CTwipsRect& twips, int dpi) {
@@ -408,8 +406,7 @@ void ShowsItsWindowAt96Dpi(CCaseContext& context) {
     ExpectColours(report, run, what);
     ExpectKeyboard(report, run, what);
     ExpectPointerShapes(report, run, what);
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit button");
+    run.ExitWithButton(L"exit button");
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", L"start and exit button");
 }
 

@@ -3,14 +3,14 @@
 // it can fail part-way.
 
 #include <array>
-#include <map>
-#include <optional>
+#include <initializer_list>
 
 #include "CaseSupport.h"
 #include "Cases.h"
 #include "Expectations.h"
-#include "IatHook.h"
 #include "Registry.h"
+#include "RegistryCalls.h"
+#include "RoleFiles.h"
 #include "Text.h"
 #include "ToolFolder.h"
 #include "ToolRun.h"
@@ -21,55 +21,50 @@ namespace kirva::wine {
 
 namespace {
 
-// The request to reload the pointers, through whichever form the exe imports.
-CIatHook CountPointerReloads(HANDLE process) {
-    try {
-        return CIatHook::CountCalls(process, "SystemParametersInfoW");
-    } catch (const std::runtime_error&) {
-        return CIatHook::CountCalls(process, "SystemParametersInfoA");
-    }
-}
-
 std::wstring PointerSetFailed() { return Wide(texts::kPointerSetFailed); }
 std::wstring PointerFileMissing(const std::wstring& path) { return Wide(texts::kPointerFileMissing) + path; }
 
-// Expected role values: roles named here hold these, every other role its
-// seeded old value.
-void ExpectRoles(CReport& report, const std::map<std::wstring, CRegValue>& changed, const std::wstring& what) {
-    for (const wchar_t* role : kRoles) {
-        const auto found = changed.find(role);
-        ExpectCursorsValue(report, role, found != changed.end() ? found->second : OldRoleValue(role), what);
+// A tool folder at dir with settings as its KIRVA_pointer.ini and the
+// pointer files named in files.
+CToolFolder LayOutTool(const CCaseContext& context, const std::wstring& dir, const std::wstring& settings,
+                       std::initializer_list<std::wstring> files = {}) {
+    CToolFolder tool(dir, context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", settings);
+    for (const std::wstring& file : files) {
+        tool.AddPointerFile(file);
     }
+    return tool;
+}
+
+// The same for settings that name one role, Arrow, whose file is there.
+CToolFolder ArrowOnlyTool(const CCaseContext& context, const std::wstring& dir) {
+    return LayOutTool(context, dir, L"Arrow=arrow.cur\r\n", {L"arrow.cur"});
 }
 
 // A custom switch writes the full path of each configured role's file and
 // leaves the rest alone; the whole hive changes only below the pointer key.
 void SwitchesToTheCustomSet(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(CCaseContext::ToolDir(L"custom"), context.builtExe);
-    tool.WriteSettings(L"KIRVA_pointer.ini",
-                       L"[Pointers]\r\n"
-                       L"AppStarting=busy.ani\r\n"
-                       L"arrow = arrow.cur\r\n"     // key in another letter case, spaces round "="
-                       L"Hand=sub\\hand.cur\r\n"    // a subfolder of data
-                       L"Help=\\\\help.cur\r\n"     // leading backslashes are dropped
-                       L"IBeam=\r\n"                // empty: the role is left alone
-                       L"No=禁止.cur\r\n"           // a Japanese name, decoded from code page 932
-                       L"NWPen=arrow.cur\r\n"       // the same file for a second role
-                       L"; Crosshair=cross.cur\r\n" // no comment, just a key no role asks for
-                       L"SizeAll=移動.cur\r\n"
-                       L"Wait=busy.ani\r\n");
-    for (const wchar_t* file : {L"busy.ani", L"arrow.cur", L"sub\\hand.cur", L"help.cur", L"禁止.cur", L"移動.cur"}) {
-        tool.AddPointerFile(file);
-    }
+    const CToolFolder tool =
+        LayOutTool(context, CCaseContext::ToolDir(L"custom"),
+                   L"[Pointers]\r\n"
+                   L"AppStarting=busy.ani\r\n"
+                   L"arrow = arrow.cur\r\n"     // key in another letter case, spaces round "="
+                   L"Hand=sub\\hand.cur\r\n"    // a subfolder of data
+                   L"Help=\\\\help.cur\r\n"     // leading backslashes are dropped
+                   L"IBeam=\r\n"                // empty: the role is left alone
+                   L"No=禁止.cur\r\n"           // a Japanese name, decoded from code page 932
+                   L"NWPen=arrow.cur\r\n"       // the same file for a second role
+                   L"; Crosshair=cross.cur\r\n" // no comment, just a key no role asks for
+                   L"SizeAll=移動.cur\r\n"
+                   L"Wait=busy.ani\r\n",
+                   {L"busy.ani", L"arrow.cur", L"sub\\hand.cur", L"help.cur", L"禁止.cur", L"移動.cur"});
     SeedOldScheme();
     const CRegSnapshot before = SnapshotCurrentUser();
 
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
-    const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
-    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
-    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
+    const CRegistryCalls calls(run);
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch");
 
     ExpectRoles(report,
@@ -83,42 +78,31 @@ void SwitchesToTheCustomSet(CCaseContext& context) {
                  {L"Wait", RegSz(tool.DataPath(L"busy.ani"))}},
                 L"after the custom switch");
     ExpectFinishingValues(report, true, L"after the custom switch");
-    report.ExpectEqual(L"value writes: 8 roles and 2 finishing values", 10, writes.Calls());
-    report.ExpectEqual(L"pointer reload requested once", 1, reloads.Calls());
-    report.ExpectEqual(L"pointer key closed once", 1, closes.Calls());
+    // 8 roles and 2 finishing values; one reload; the key closed once.
+    calls.Expect(report, {.writes = 10, .reloads = 1, .closes = 1}, L"custom switch");
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), kCursorsKey, L"custom switch");
-
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit after the switch");
+    run.ExitWithButton(L"exit after the switch");
 }
 
 // A standard switch empties all fifteen roles (REG_SZ of 0 bytes), whatever
 // the settings say, and does so again on a second run.
 void SwitchesToTheStandardSet(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(CCaseContext::ToolDir(L"standard"), context.builtExe);
     // Settings naming a missing file: of no concern to this switch.
-    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=missing.cur\r\n");
+    const CToolFolder tool = LayOutTool(context, CCaseContext::ToolDir(L"standard"), L"Arrow=missing.cur\r\n");
     SeedOldScheme();
     const CRegSnapshot before = SnapshotCurrentUser();
 
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
-    const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
-    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
-    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
-    std::map<std::wstring, CRegValue> empty;
-    for (const wchar_t* role : kRoles) {
-        empty[role] = RegSz(L"", false);
-    }
+    const CRegistryCalls calls(run);
     for (const wchar_t* round : {L"standard switch", L"second standard switch"}) {
         run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(), round);
-        ExpectRoles(report, empty, round);
+        ExpectRoles(report, Emptied(kRoles), round);
         ExpectFinishingValues(report, true, round);
     }
-    report.ExpectEqual(L"value writes: 2 x (15 roles and 2 finishing values)", 34, writes.Calls());
-    report.ExpectEqual(L"pointer reload requested once per switch", 2, reloads.Calls());
-    report.ExpectEqual(L"pointer key closed once per switch", 2, closes.Calls());
+    // Each switch: 15 roles and 2 finishing values, one reload, one close.
+    calls.Expect(report, {.writes = 34, .reloads = 2, .closes = 2}, L"two standard switches");
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), kCursorsKey, L"standard switches");
 
     PostMessageW(run.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -129,18 +113,13 @@ void SwitchesToTheStandardSet(CCaseContext& context) {
 // pointer key is created.
 void CancelTouchesNothing(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(CCaseContext::ToolDir(L"cancel"), context.builtExe);
-    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
-    tool.AddPointerFile(L"arrow.cur");
+    const CToolFolder tool = ArrowOnlyTool(context, CCaseContext::ToolDir(L"cancel"));
     DeleteKeyTree(kCursorsKey);
     const CRegSnapshot before = SnapshotCurrentUser();
 
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
-    const CIatHook creates = CIatHook::CountCalls(run.Process().Handle(), "RegCreateKeyExW");
-    const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
-    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
-    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
+    const CRegistryCalls calls(run);
 
     enum class EAnswer { CancelButton, CloseBox, EscKey };
     struct CWay {
@@ -177,13 +156,10 @@ void CancelTouchesNothing(CCaseContext& context) {
         run.ExpectNoBox(way.what);
         report.Expect(!KeyExists(kCursorsKey), std::wstring(way.what) + L": pointer key still absent");
     }
-    report.ExpectEqual(L"no key created or opened", 0, creates.Calls());
-    report.ExpectEqual(L"no value written", 0, writes.Calls());
-    report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", L"cancelled switches");
-    report.ExpectEqual(L"no key closed (none was opened)", 0, closes.Calls());
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    // No key closed either: none was opened.
+    calls.Expect(report, {.creates = 0, .writes = 0, .reloads = 0, .closes = 0}, L"cancelled switches");
+    run.ExitWithButton(L"exit");
 }
 
 // Role 5 (Help) names a missing file: roles 1 to 4 are written, the switch
@@ -192,38 +168,25 @@ void CancelTouchesNothing(CCaseContext& context) {
 void StopsAtAMissingPointerFile(CCaseContext& context) {
     CReport& report = context.report;
     const CToolFolder tool(CCaseContext::ToolDir(L"missing"), context.builtExe);
-    std::wstring settings;
-    for (const wchar_t* role : kRoles) {
-        settings += std::wstring(role) + L"=" + role + L".cur\r\n";
-        if (std::wstring(role) != L"Help") {
-            tool.AddPointerFile(std::wstring(role) + L".cur");
-        }
-    }
-    tool.WriteSettings(L"KIRVA_pointer.ini", settings);
+    NameEveryRolesOwnFile(tool, {L"Help"});
     SeedOldScheme();
 
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
-    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
-    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
+    const CRegistryCalls calls(run);
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(),
-                        ErrorBox(PointerFileMissing(tool.DataPath(L"Help.cur")), L"80040204"),
+                        ErrorBox(PointerFileMissing(tool.DataPath(OwnFileOf(L"Help"))), L"80040204"),
                         L"custom switch with Help missing");
-    std::map<std::wstring, CRegValue> written;
-    for (const wchar_t* role : {L"AppStarting", L"Arrow", L"Crosshair", L"Hand"}) {
-        written[role] = RegSz(tool.DataPath(std::wstring(role) + L".cur"));
-    }
-    ExpectRoles(report, written, L"after the missing file");
+    ExpectRoles(report, OwnFiles(tool, FirstRoles(4)), L"after the missing file");
     ExpectFinishingValues(report, false, L"after the missing file");
-    report.ExpectEqual(L"no pointer reload after the error", 0, reloads.Calls());
-    report.ExpectEqual(L"pointer key closed once on the error path", 1, closes.Calls());
+    // No reload after the error, and the key is closed on the error path.
+    calls.Expect(report, {.reloads = 0, .closes = 1}, L"custom switch with Help missing");
 
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(),
                         L"standard switch after the error");
     ExpectCursorsValue(report, L"Help", RegSz(L"", false), L"after the standard switch");
-    report.ExpectEqual(L"pointer key closed once more by the standard switch", 2, closes.Calls());
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    calls.Expect(report, {.closes = 2}, L"the standard switch after the error as well");
+    run.ExitWithButton(L"exit");
 }
 
 // A pointer file that is hidden or system, or a folder in its place, counts
@@ -231,9 +194,7 @@ void StopsAtAMissingPointerFile(CCaseContext& context) {
 // once a plain file is there.
 void RefusesUnusablePointerFiles(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(CCaseContext::ToolDir(L"unusable"), context.builtExe);
-    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
-    tool.AddPointerFile(L"arrow.cur");
+    const CToolFolder tool = ArrowOnlyTool(context, CCaseContext::ToolDir(L"unusable"));
     SeedOldScheme();
     const std::wstring file = tool.DataPath(L"arrow.cur");
 
@@ -267,8 +228,7 @@ void RefusesUnusablePointerFiles(CCaseContext& context) {
     tool.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"read-only pointer file");
     ExpectCursorsValue(report, L"Arrow", RegSz(file), L"read-only pointer file");
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    run.ExitWithButton(L"exit");
 }
 
 // The pointer key cannot be created: HKCU\Control Panel recreated volatile
@@ -276,27 +236,21 @@ void RefusesUnusablePointerFiles(CCaseContext& context) {
 // standard one does not.
 void ReportsAKeyThatCannotBeCreated(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(CCaseContext::ToolDir(L"keyfails"), context.builtExe);
-    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
-    tool.AddPointerFile(L"arrow.cur");
+    const CToolFolder tool = ArrowOnlyTool(context, CCaseContext::ToolDir(L"keyfails"));
     DeleteKeyTree(L"Control Panel");
     CreateVolatileKey(L"Control Panel");
 
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
-    const CIatHook writes = CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW");
-    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
-    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
+    const CRegistryCalls calls(run);
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), ErrorBox(PointerSetFailed() + L"(1021)", L"80040202"),
                         L"custom switch, key refused");
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), ErrorBox(PointerSetFailed(), L"80040202"),
                         L"standard switch, key refused");
     report.Expect(!KeyExists(kCursorsKey), L"pointer key not created");
-    report.ExpectEqual(L"no key closed (none was opened)", 0, closes.Calls());
-    report.ExpectEqual(L"no value written", 0, writes.Calls());
-    report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    // No key closed either: none was opened.
+    calls.Expect(report, {.writes = 0, .reloads = 0, .closes = 0}, L"both switches, key refused");
+    run.ExitWithButton(L"exit");
 }
 
 // The write of role 7 (No) fails, injected at the exe's own RegSetValueExW
@@ -305,46 +259,28 @@ void ReportsAKeyThatCannotBeCreated(CCaseContext& context) {
 void StopsAtAFailedValueWrite(CCaseContext& context) {
     CReport& report = context.report;
     const CToolFolder tool(CCaseContext::ToolDir(L"writefails"), context.builtExe);
-    std::wstring settings;
-    for (const wchar_t* role : kRoles) {
-        settings += std::wstring(role) + L"=" + role + L".cur\r\n";
-        tool.AddPointerFile(std::wstring(role) + L".cur");
-    }
-    tool.WriteSettings(L"KIRVA_pointer.ini", settings);
+    NameEveryRolesOwnFile(tool);
     SeedOldScheme();
 
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
-    const CIatHook failing = CIatHook::FailForValueName(run.Process().Handle(), "RegSetValueExW", L"No",
-                                                        ERROR_ACCESS_DENIED);
-    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
-    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
-    report.Note(L"RegSetValueExW imported from " + FromUtf8(failing.Dll()));
+    const CRegistryCalls calls(run, L"No", ERROR_ACCESS_DENIED);
+    report.Note(L"RegSetValueExW imported from " + FromUtf8(calls.WritesDll()));
 
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), ErrorBox(PointerSetFailed(), L"80040203"),
                         L"standard switch, No refused");
-    std::map<std::wstring, CRegValue> emptied;
-    for (const wchar_t* role : {L"AppStarting", L"Arrow", L"Crosshair", L"Hand", L"Help", L"IBeam"}) {
-        emptied[role] = RegSz(L"", false);
-    }
-    ExpectRoles(report, emptied, L"after the failed standard switch");
+    ExpectRoles(report, Emptied(FirstRoles(6)), L"after the failed standard switch");
     ExpectFinishingValues(report, false, L"after the failed standard switch");
-    report.ExpectEqual(L"writes up to and including the failed one", 7, failing.Calls());
-    report.ExpectEqual(L"one write refused", 1, failing.Failures());
+    // Writes up to and including the refused one.
+    calls.Expect(report, {.writes = 7, .refused = 1}, L"standard switch, No refused");
 
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), ErrorBox(PointerSetFailed(), L"80040203"),
                         L"custom switch, No refused");
-    std::map<std::wstring, CRegValue> written;
-    for (const wchar_t* role : {L"AppStarting", L"Arrow", L"Crosshair", L"Hand", L"Help", L"IBeam"}) {
-        written[role] = RegSz(tool.DataPath(std::wstring(role) + L".cur"));
-    }
-    ExpectRoles(report, written, L"after the failed custom switch");
+    ExpectRoles(report, OwnFiles(tool, FirstRoles(6)), L"after the failed custom switch");
     ExpectFinishingValues(report, false, L"after the failed custom switch");
-    report.ExpectEqual(L"writes after both switches", 14, failing.Calls());
-    report.ExpectEqual(L"pointer key closed once per failed switch", 2, closes.Calls());
-    report.ExpectEqual(L"no pointer reload", 0, reloads.Calls());
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    // The key closed once per failed switch, and no reload.
+    calls.Expect(report, {.writes = 14, .refused = 2, .reloads = 0, .closes = 2}, L"both switches, No refused");
+    run.ExitWithButton(L"exit");
 }
 
 // The results of the finishing steps are not tested: a refused "Scheme
@@ -352,41 +288,28 @@ void StopsAtAFailedValueWrite(CCaseContext& context) {
 // closes the key, reloads the pointers and shows the completion box.
 void IgnoresAFailedFinishingWrite(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(CCaseContext::ToolDir(L"finishfails"), context.builtExe);
-    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
-    tool.AddPointerFile(L"arrow.cur");
+    const CToolFolder tool = ArrowOnlyTool(context, CCaseContext::ToolDir(L"finishfails"));
     SeedOldScheme();
 
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
-    const CIatHook failing = CIatHook::FailForValueName(run.Process().Handle(), "RegSetValueExW", kSchemeSource,
-                                                        ERROR_ACCESS_DENIED);
-    const CIatHook reloads = CountPointerReloads(run.Process().Handle());
-    const CIatHook closes = CIatHook::CountCalls(run.Process().Handle(), "RegCloseKey");
+    const CRegistryCalls calls(run, kSchemeSource, ERROR_ACCESS_DENIED);
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(),
                         L"standard switch, Scheme Source refused");
-    std::map<std::wstring, CRegValue> empty;
-    for (const wchar_t* role : kRoles) {
-        empty[role] = RegSz(L"", false);
-    }
-    ExpectRoles(report, empty, L"after the switch");
+    ExpectRoles(report, Emptied(kRoles), L"after the switch");
     ExpectCursorsValue(report, kSchemeSource, RegDword(kOldSchemeSource), L"after the switch");
     ExpectCursorsValue(report, L"", RegSz(L"", false), L"after the switch");
-    report.ExpectEqual(L"15 roles and 2 finishing writes tried", 17, failing.Calls());
-    report.ExpectEqual(L"one write refused", 1, failing.Failures());
-    report.ExpectEqual(L"pointer key closed once", 1, closes.Calls());
-    report.ExpectEqual(L"pointer reload requested once", 1, reloads.Calls());
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    // 15 roles and both finishing writes tried, one of them refused.
+    calls.Expect(report, {.writes = 17, .refused = 1, .reloads = 1, .closes = 1},
+                 L"standard switch, Scheme Source refused");
+    run.ExitWithButton(L"exit");
 }
 
 // A tool folder whose path the ANSI code page cannot hold is stored exactly.
 void StoresPathsOutsideTheCodePage(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(CCaseContext::ToolDir(L"José\\Ελλάδα"), context.builtExe);
-    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\nWait=待機.ani\r\n");
-    tool.AddPointerFile(L"arrow.cur");
-    tool.AddPointerFile(L"待機.ani");
+    const CToolFolder tool = LayOutTool(context, CCaseContext::ToolDir(L"José\\Ελλάδα"),
+                                        L"Arrow=arrow.cur\r\nWait=待機.ani\r\n", {L"arrow.cur", L"待機.ani"});
     SeedOldScheme();
 
     CToolRun run(report, tool.ExePath());
@@ -395,22 +318,20 @@ void StoresPathsOutsideTheCodePage(CCaseContext& context) {
     ExpectRoles(report, {{L"Arrow", RegSz(tool.DataPath(L"arrow.cur"))}, {L"Wait", RegSz(tool.DataPath(L"待機.ani"))}},
                 L"after the switch");
     ExpectFinishingValues(report, true, L"after the switch");
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    run.ExitWithButton(L"exit");
 }
 
 // Paths longer than MAX_PATH (260): a pointer file deep below data is
 // tested and stored with its full length, not cut off.
 void KeepsPathsLongerThanMaxPath(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(CCaseContext::ToolDir(L"long"), context.builtExe);
     std::wstring relative;
     for (int level = 0; relative.size() < 300; ++level) {
         relative += L"level " + std::to_wstring(level) + L" of a deep folder of KIRVA pointers\\";
     }
     relative += L"arrow.cur";
-    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=" + relative + L"\r\nHand=" + relative + L".missing\r\n");
-    tool.AddPointerFile(relative);
+    const CToolFolder tool = LayOutTool(context, CCaseContext::ToolDir(L"long"),
+                                        L"Arrow=" + relative + L"\r\nHand=" + relative + L".missing\r\n", {relative});
     SeedOldScheme();
     report.Note(L"pointer path of " + std::to_wstring(tool.DataPath(relative).size()) + L" characters");
 
@@ -420,24 +341,20 @@ void KeepsPathsLongerThanMaxPath(CCaseContext& context) {
                         ErrorBox(PointerFileMissing(tool.DataPath(relative + L".missing")), L"80040204"),
                         L"custom switch with deep paths");
     ExpectRoles(report, {{L"Arrow", RegSz(tool.DataPath(relative))}}, L"after the switch");
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    run.ExitWithButton(L"exit");
 }
 
 // An exe in a drive root: the paths get one backslash after the drive.
 void JoinsPathsInADriveRoot(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool(L"C:", context.builtExe);
-    tool.WriteSettings(L"KIRVA_pointer.ini", L"Arrow=arrow.cur\r\n");
-    tool.AddPointerFile(L"arrow.cur");
+    const CToolFolder tool = ArrowOnlyTool(context, L"C:");
     SeedOldScheme();
 
     CToolRun run(report, tool.ExePath());
     run.WaitForMainWindow();
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch from C:\\");
     ExpectRoles(report, {{L"Arrow", RegSz(L"C:\\data\\arrow.cur")}}, L"after the switch");
-    run.Click(kIdExit);
-    run.ExpectExit(L"exit");
+    run.ExitWithButton(L"exit");
 }
 
 constexpr std::array<CCase, 11> kSwitchCases{{

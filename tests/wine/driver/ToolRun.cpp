@@ -148,4 +148,9 @@ void CToolRun::ExpectExit(const std::wstring& what) {
     mReport.ExpectEqual(what + L": exit code", 0, static_cast<long long>(*code));
 }
 
+void CToolRun::ExitWithButton(const std::wstring& what) {
+    Click(kIdExit);
+    ExpectExit(what);
+}
+
 } // namespace kirva::wine

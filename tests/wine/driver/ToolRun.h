@@ -58,6 +58,8 @@ public:
 
     // Checks that the process ends within the bound, with exit code 0.
     void ExpectExit(const std::wstring& what);
+    // Clicks the exit button, then the same.
+    void ExitWithButton(const std::wstring& what);
 
 private:
     void WaitForBoxGone(HWND box, const std::wstring& what);
