@@ -317,6 +317,20 @@ void ExpectColours(CReport& report, CToolRun& run, const std::wstring& what) {
                   std::to_wstring(counted.white) + L" white and " + std::to_wstring(counted.green) + L" green pixels");
 }
 
+// Frame, size, position, controls and fonts at dpi, positions and sizes
+// within tolerance pixels; returns the label the checks went under.
+std::wstring ExpectWindowLayout(CReport& report, CToolRun& run, int dpi, int tolerance) {
+    const std::wstring what = std::to_wstring(dpi) + L" dpi";
+    HWND window = run.MainWindow();
+    ExpectFrame(report, window, what);
+    ExpectFixedFrame(report, window, what);
+    ExpectClientSize(report, window, dpi, what);
+    ExpectControls(report, run, dpi, tolerance, what);
+    ExpectFonts(report, run, dpi, tolerance, what);
+    ExpectCentred(report, window, what);
+    return what;
+}
+
 // Posted key presses reach the program's dialog-style key handling as the
 // keyboard's would.
 void PressKey(HWND target, WPARAM key) {
@@ -395,14 +409,8 @@ void ShowsItsWindowAt96Dpi(CCaseContext& context) {
     tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
     const CRegSnapshot before = SnapshotCurrentUser();
     CToolRun run(report, tool.ExePath());
-    HWND window = run.WaitForMainWindow();
-    const std::wstring what = L"96 dpi";
-    ExpectFrame(report, window, what);
-    ExpectFixedFrame(report, window, what);
-    ExpectClientSize(report, window, 96, what);
-    ExpectControls(report, run, 96, 0, what);
-    ExpectFonts(report, run, 96, 0, what);
-    ExpectCentred(report, window, what);
+    run.WaitForMainWindow();
+    const std::wstring what = ExpectWindowLayout(report, run, 96, 0);
     ExpectColours(report, run, what);
     ExpectKeyboard(report, run, what);
     ExpectPointerShapes(report, run, what);
@@ -424,13 +432,7 @@ void ShowsItsWindowAt144Dpi(CCaseContext& context) {
     const CRegSnapshot before = SnapshotCurrentUser();
     CToolRun run(report, tool.ExePath());
     HWND window = run.WaitForMainWindow();
-    const std::wstring what = L"144 dpi";
-    ExpectFrame(report, window, what);
-    ExpectFixedFrame(report, window, what);
-    ExpectClientSize(report, window, 144, what);
-    ExpectControls(report, run, 144, 1, what);
-    ExpectFonts(report, run, 144, 1, what);
-    ExpectCentred(report, window, what);
+    const std::wstring what = ExpectWindowLayout(report, run, 144, 1);
     report.Expect(FocusOf(window) == run.Control(kIdSetToMyPointer), what + L": focus on cmdSetToMyPointer");
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     run.ExpectExit(L"close box");

@@ -9,65 +9,43 @@
 
 namespace kirva::wine {
 
-template <typename T, typename Traits>
+// Owns a handle of type T, which is null when there is none, and releases it
+// with Close.
+template <typename T, auto Close>
 class CUniqueHandle {
 public:
     CUniqueHandle() = default;
     explicit CUniqueHandle(T value) : mValue(value) {}
     CUniqueHandle(const CUniqueHandle&) = delete;
     CUniqueHandle& operator=(const CUniqueHandle&) = delete;
-    CUniqueHandle(CUniqueHandle&& other) noexcept : mValue(std::exchange(other.mValue, Traits::Invalid())) {}
+    CUniqueHandle(CUniqueHandle&& other) noexcept : mValue(std::exchange(other.mValue, nullptr)) {}
     CUniqueHandle& operator=(CUniqueHandle&& other) noexcept {
         if (this != &other) {
             Reset();
-            mValue = std::exchange(other.mValue, Traits::Invalid());
+            mValue = std::exchange(other.mValue, nullptr);
         }
         return *this;
     }
     ~CUniqueHandle() { Reset(); }
 
     [[nodiscard]] T Get() const { return mValue; }
-    [[nodiscard]] bool IsValid() const { return mValue != Traits::Invalid(); }
+    [[nodiscard]] bool IsValid() const { return mValue != nullptr; }
     void Reset() {
         if (IsValid()) {
-            Traits::Close(mValue);
+            Close(mValue);
         }
-        mValue = Traits::Invalid();
+        mValue = nullptr;
     }
 
 private:
-    T mValue = Traits::Invalid();
+    T mValue = nullptr;
 };
 
-struct KernelHandleTraits {
-    static HANDLE Invalid() { return nullptr; }
-    static void Close(HANDLE h) { CloseHandle(h); }
-};
-using CHandle = CUniqueHandle<HANDLE, KernelHandleTraits>;
-
-struct RegKeyTraits {
-    static HKEY Invalid() { return nullptr; }
-    static void Close(HKEY h) { RegCloseKey(h); }
-};
-using CRegKey = CUniqueHandle<HKEY, RegKeyTraits>;
-
-struct MemoryDcTraits {
-    static HDC Invalid() { return nullptr; }
-    static void Close(HDC h) { DeleteDC(h); }
-};
-using CMemoryDc = CUniqueHandle<HDC, MemoryDcTraits>;
-
-struct GdiObjectTraits {
-    static HGDIOBJ Invalid() { return nullptr; }
-    static void Close(HGDIOBJ h) { DeleteObject(h); }
-};
-using CGdiObject = CUniqueHandle<HGDIOBJ, GdiObjectTraits>;
-
-struct ModuleTraits {
-    static HMODULE Invalid() { return nullptr; }
-    static void Close(HMODULE h) { FreeLibrary(h); }
-};
-using CModule = CUniqueHandle<HMODULE, ModuleTraits>;
+using CHandle = CUniqueHandle<HANDLE, &CloseHandle>;
+using CRegKey = CUniqueHandle<HKEY, &RegCloseKey>;
+using CMemoryDc = CUniqueHandle<HDC, &DeleteDC>;
+using CGdiObject = CUniqueHandle<HGDIOBJ, &DeleteObject>;
+using CModule = CUniqueHandle<HMODULE, &FreeLibrary>;
 
 // The screen's device context, as GetDC(NULL) hands it out.
 class CScreenDc {
