@@ -42,8 +42,7 @@ void SwitchesWithTheReleasePackage(CCaseContext& context) {
     CReport& report = context.report;
     // Here the exe is the unpacked one, run where the user put it.
     const std::wstring dataDir = FolderOf(context.builtExe) + L"\\data";
-    CToolRun run(report, context.builtExe);
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, context.builtExe);
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"switch to KIRVA");
     for (const wchar_t* role : kRoles) {
         ExpectPackagedPointer(report, role, dataDir);

@@ -106,16 +106,15 @@ void FindsSettingsByItsOwnName(CCaseContext& context) {
     tool.AddExeCopy(L"other.exe", context.builtExe);
     tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
     {
-        CToolRun run(report, tool.ExePath());
-        run.WaitForMainWindow();
+        CToolRun run = CToolRun::Shown(report, tool.ExePath());
         run.ExitWithButton(L"KIRVA_pointer.exe beside its settings");
     }
     ExpectFailedStart(context, tool.Dir() + L"\\other.exe", L"other.exe with only KIRVA_pointer.ini");
 
     tool.WriteSettings(L"other.ini", kPlainSettings);
     {
-        CToolRun run(report, tool.Dir() + L"\\other.exe");
-        HWND window = run.WaitForMainWindow();
+        CToolRun run = CToolRun::Shown(report, tool.Dir() + L"\\other.exe");
+        HWND window = run.MainWindow();
         report.ExpectEqual(L"other.exe with other.ini: title", Wide(texts::kWindowTitle), TextOf(window));
         // Alt+F4: the system key press that the default window handling turns
         // into the close command.
@@ -126,8 +125,7 @@ void FindsSettingsByItsOwnName(CCaseContext& context) {
 
     const CToolFolder root(L"C:", context.builtExe);
     root.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
-    CToolRun run(report, root.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, root.ExePath());
     run.ExitWithButton(L"exe in the drive root C:\\ with C:\\data\\KIRVA_pointer.ini");
 }
 
@@ -408,8 +406,7 @@ void ShowsItsWindowAt96Dpi(CCaseContext& context) {
     const CToolFolder tool(CCaseContext::ToolDir(L"window96"), context.builtExe);
     tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
     const CRegSnapshot before = SnapshotCurrentUser();
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const std::wstring what = ExpectWindowLayout(report, run, 96, 0);
     ExpectColours(report, run, what);
     ExpectKeyboard(report, run, what);
@@ -430,8 +427,8 @@ void ShowsItsWindowAt144Dpi(CCaseContext& context) {
     // A settings file without any role key still gives a normal start.
     tool.WriteSettings(L"KIRVA_pointer.ini", L"[Pointers]\r\n");
     const CRegSnapshot before = SnapshotCurrentUser();
-    CToolRun run(report, tool.ExePath());
-    HWND window = run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
+    HWND window = run.MainWindow();
     const std::wstring what = ExpectWindowLayout(report, run, 144, 1);
     report.Expect(FocusOf(window) == run.Control(kIdSetToMyPointer), what + L": focus on cmdSetToMyPointer");
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -62,8 +62,7 @@ void SwitchesToTheCustomSet(CCaseContext& context) {
     SeedOldScheme();
     const CRegSnapshot before = SnapshotCurrentUser();
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run);
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch");
 
@@ -93,8 +92,7 @@ void SwitchesToTheStandardSet(CCaseContext& context) {
     SeedOldScheme();
     const CRegSnapshot before = SnapshotCurrentUser();
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run);
     for (const wchar_t* round : {L"standard switch", L"second standard switch"}) {
         run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(), round);
@@ -117,8 +115,7 @@ void CancelTouchesNothing(CCaseContext& context) {
     DeleteKeyTree(kCursorsKey);
     const CRegSnapshot before = SnapshotCurrentUser();
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run);
 
     enum class EAnswer { CancelButton, CloseBox, EscKey };
@@ -171,8 +168,7 @@ void StopsAtAMissingPointerFile(CCaseContext& context) {
     NameEveryRolesOwnFile(tool, {L"Help"});
     SeedOldScheme();
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run);
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(),
                         ErrorBox(PointerFileMissing(tool.DataPath(OwnFileOf(L"Help"))), L"80040204"),
@@ -198,8 +194,7 @@ void RefusesUnusablePointerFiles(CCaseContext& context) {
     SeedOldScheme();
     const std::wstring file = tool.DataPath(L"arrow.cur");
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     struct CVariant {
         const wchar_t* what;
         void (*prepare)(const CToolFolder&);
@@ -240,8 +235,7 @@ void ReportsAKeyThatCannotBeCreated(CCaseContext& context) {
     DeleteKeyTree(L"Control Panel");
     CreateVolatileKey(L"Control Panel");
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run);
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), ErrorBox(PointerSetFailed() + L"(1021)", L"80040202"),
                         L"custom switch, key refused");
@@ -262,8 +256,7 @@ void StopsAtAFailedValueWrite(CCaseContext& context) {
     NameEveryRolesOwnFile(tool);
     SeedOldScheme();
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run, L"No", ERROR_ACCESS_DENIED);
     report.Note(L"RegSetValueExW imported from " + FromUtf8(calls.WritesDll()));
 
@@ -291,8 +284,7 @@ void IgnoresAFailedFinishingWrite(CCaseContext& context) {
     const CToolFolder tool = ArrowOnlyTool(context, CCaseContext::ToolDir(L"finishfails"));
     SeedOldScheme();
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run, kSchemeSource, ERROR_ACCESS_DENIED);
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), CompletionBox(),
                         L"standard switch, Scheme Source refused");
@@ -312,8 +304,7 @@ void StoresPathsOutsideTheCodePage(CCaseContext& context) {
                                         L"Arrow=arrow.cur\r\nWait=待機.ani\r\n", {L"arrow.cur", L"待機.ani"});
     SeedOldScheme();
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch from José\\Ελλάδα");
     ExpectRoles(report, {{L"Arrow", RegSz(tool.DataPath(L"arrow.cur"))}, {L"Wait", RegSz(tool.DataPath(L"待機.ani"))}},
                 L"after the switch");
@@ -335,8 +326,7 @@ void KeepsPathsLongerThanMaxPath(CCaseContext& context) {
     SeedOldScheme();
     report.Note(L"pointer path of " + std::to_wstring(tool.DataPath(relative).size()) + L" characters");
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(),
                         ErrorBox(PointerFileMissing(tool.DataPath(relative + L".missing")), L"80040204"),
                         L"custom switch with deep paths");
@@ -350,8 +340,7 @@ void JoinsPathsInADriveRoot(CCaseContext& context) {
     const CToolFolder tool = ArrowOnlyTool(context, L"C:");
     SeedOldScheme();
 
-    CToolRun run(report, tool.ExePath());
-    run.WaitForMainWindow();
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
     run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch from C:\\");
     ExpectRoles(report, {{L"Arrow", RegSz(L"C:\\data\\arrow.cur")}}, L"after the switch");
     run.ExitWithButton(L"exit");

@@ -39,6 +39,12 @@ CToolRun::CToolRun(CReport& report, const std::wstring& exePath)
     mReport.Note(L"started " + exePath);
 }
 
+CToolRun CToolRun::Shown(CReport& report, const std::wstring& exePath) {
+    CToolRun run(report, exePath);
+    run.WaitForMainWindow();
+    return run;
+}
+
 HWND CToolRun::WaitForMainWindow() {
     const bool shown = WaitUntil(kWindowTimeout, [&] {
         const std::vector<HWND> windows = FindWindowsOf(mProcess.Id(), kMainWindowClass, true);

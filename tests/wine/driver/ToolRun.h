@@ -28,6 +28,8 @@ CExpectedBox ErrorBox(const std::wstring& description, const wchar_t* numberLine
 class CToolRun {
 public:
     CToolRun(CReport& report, const std::wstring& exePath);
+    // Starts the exe and waits for its main window, as WaitForMainWindow.
+    static CToolRun Shown(CReport& report, const std::wstring& exePath);
 
     [[nodiscard]] const CTargetProcess& Process() const { return mProcess; }
 
