@@ -34,7 +34,13 @@ struct TemporaryFolder {
     }
 };
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+// Built by appending: GCC 12 at -O2 warns falsely (-Wrestrict) on "'" + text.
+std::string Quoted(const std::filesystem::path& path) {
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
 
 GeneratedSet Generate(const std::filesystem::path& root) {
     GeneratedSet set{root / "data", root / "pointers.png"};
