@@ -362,12 +362,8 @@ void FMain::OnDestroy() {
 }
 
 bool FMain::Load() {
-    try {
-        mSettings = LoadStartupSettings(mHost);
-    } catch (...) {
-        ReportUnexpectedError();
-        mSettings.reset();
-    }
+    // The start-up steps report their own errors; null means the start failed.
+    mSettings = LoadStartupSettings(mHost);
     return mSettings != nullptr;
 }
 

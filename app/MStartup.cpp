@@ -13,7 +13,7 @@ std::u16string SettingsFilePath(CHostServices& host) {
     return CombinePath(appDirectory, relative);
 }
 
-std::unique_ptr<CINIFile> LoadStartupSettings(CHostServices& host) {
+std::unique_ptr<CINIFile> LoadStartupSettings(CHostServices& host) noexcept {
     try {
         const std::u16string path = SettingsFilePath(host);
         auto settings = std::make_unique<CINIFile>(host);

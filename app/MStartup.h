@@ -16,7 +16,7 @@ std::u16string SettingsFilePath(CHostServices& host);
 
 // Locates and loads the settings file. On success returns the loaded settings;
 // on any failure shows the error box and returns null, and the window must
-// then close without ever being shown.
-std::unique_ptr<CINIFile> LoadStartupSettings(CHostServices& host);
+// then close without ever being shown. Nothing is thrown to the caller.
+std::unique_ptr<CINIFile> LoadStartupSettings(CHostServices& host) noexcept;
 
 } // namespace kirva
