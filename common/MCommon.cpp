@@ -16,9 +16,9 @@ std::int32_t ShowMessage(CHostServices& host, std::u16string_view prompt, std::u
                          std::u16string_view title) {
     if (title.empty()) {
         const std::u16string appTitle = host.AppTitle();
-        return host.MessageBox(prompt, style, appTitle);
+        return host.ShowMessageBox(prompt, style, appTitle);
     }
-    return host.MessageBox(prompt, style, title);
+    return host.ShowMessageBox(prompt, style, title);
 }
 
 std::u16string FormatErrorNumber(std::int32_t number) {

@@ -24,7 +24,7 @@ const std::vector<std::u16string>& PointerRoles() {
 
 void CCursorsKey::Close() noexcept {
     if (mKey != 0) {
-        mHost.RegCloseKey(mKey);
+        mHost.CloseRegistryKey(mKey);
         mKey = 0;
     }
 }
@@ -34,7 +34,7 @@ std::int32_t OpenCursorsKey(CHostServices& host, CCursorsKey& key) {
     const HostSecurityAttributes security;
     std::uint32_t disposition = 0;
     key.Slot() = 0;
-    return host.RegCreateKeyEx(kHkeyCurrentUser, kCursorsSubKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess,
+    return host.CreateRegistryKey(kHkeyCurrentUser, kCursorsSubKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess,
                                security, key.Slot(), disposition);
 }
 
@@ -47,20 +47,20 @@ std::span<const std::byte> EmptyForm() { return {}; }
 
 void WriteRoleValue(CHostServices& host, const CCursorsKey& key, std::u16string_view role,
                     std::span<const std::byte> data) {
-    if (host.RegSetValueEx(key.Get(), role, 0, kRegSz, data) != 0) {
+    if (host.SetRegistryValue(key.Get(), role, 0, kRegSz, data) != 0) {
         throw ErrValueWrite();
     }
 }
 
 void FinishSchemeSwitch(CHostServices& host, CCursorsKey& key) {
     const std::uint32_t schemeSource = 0;
-    host.RegSetValueEx(key.Get(), kSchemeSourceValue, 0, kRegDword, std::as_bytes(std::span(&schemeSource, 1)));
-    host.RegSetValueEx(key.Get(), u"", 0, kRegSz, EmptyForm());
+    host.SetRegistryValue(key.Get(), kSchemeSourceValue, 0, kRegDword, std::as_bytes(std::span(&schemeSource, 1)));
+    host.SetRegistryValue(key.Get(), u"", 0, kRegSz, EmptyForm());
     key.Close();
     // fWinIni 0: the registry already holds the scheme, and no settings-change
     // broadcast is wanted.
     std::uint32_t unused = 0;
-    host.SystemParametersInfo(kSpiSetCursors, 0, &unused, 0);
+    host.SetSystemParameter(kSpiSetCursors, 0, &unused, 0);
 }
 
 void RunSchemeSwitch(CHostServices& host, const SchemeSwitch& operation) {

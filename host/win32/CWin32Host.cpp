@@ -103,7 +103,7 @@ std::u16string CWin32Host::ExeBaseName() {
 
 std::u16string CWin32Host::AppTitle() { return std::u16string(texts::kAppTitle); }
 
-std::int32_t CWin32Host::MessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
+std::int32_t CWin32Host::ShowMessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
     const std::wstring wideText = ToWide(text);
     const std::wstring wideCaption = ToWide(caption);
     const int button = ::MessageBoxW(mOwner, wideText.c_str(), wideCaption.c_str(), style);
@@ -174,7 +174,7 @@ std::u16string CWin32Host::AnsiToUnicode(std::span<const std::byte> bytes) {
     return FromWide(text);
 }
 
-std::int32_t CWin32Host::RegCreateKeyEx(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
+std::int32_t CWin32Host::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
                                         std::u16string_view keyClass, std::uint32_t options,
                                         std::uint32_t samDesired, const HostSecurityAttributes& security,
                                         HostKey& result, std::uint32_t& disposition) {
@@ -194,7 +194,7 @@ std::int32_t CWin32Host::RegCreateKeyEx(HostKey key, std::u16string_view subKey,
     return static_cast<std::int32_t>(status);
 }
 
-std::int32_t CWin32Host::RegSetValueEx(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
+std::int32_t CWin32Host::SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
                                        std::uint32_t type, std::span<const std::byte> data) {
     if (data.size() > MAXDWORD) {
         return static_cast<std::int32_t>(ERROR_INVALID_PARAMETER);
@@ -205,9 +205,9 @@ std::int32_t CWin32Host::RegSetValueEx(HostKey key, std::u16string_view valueNam
         ::RegSetValueExW(ToHkey(key), wideName.c_str(), reserved, type, bytes, static_cast<DWORD>(data.size())));
 }
 
-std::int32_t CWin32Host::RegCloseKey(HostKey key) { return static_cast<std::int32_t>(::RegCloseKey(ToHkey(key))); }
+std::int32_t CWin32Host::CloseRegistryKey(HostKey key) { return static_cast<std::int32_t>(::RegCloseKey(ToHkey(key))); }
 
-std::int32_t CWin32Host::SystemParametersInfo(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
+std::int32_t CWin32Host::SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
                                               std::uint32_t winIni) {
     return ::SystemParametersInfoW(action, uiParam, pvParam, winIni);
 }

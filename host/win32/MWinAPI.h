@@ -10,14 +10,6 @@
 
 #include <windows.h>
 
-// The host interface has members of these names; the Unicode macros would
-// rename them in this program's translation units only. The W functions are
-// always called by their own names.
-#undef MessageBox
-#undef RegCreateKeyEx
-#undef RegSetValueEx
-#undef SystemParametersInfo
-
 #include <cstdint>
 
 #include "common/MCommon.h"

@@ -291,7 +291,7 @@ std::u16string CFakeHost::AppTitle() {
     return appTitle;
 }
 
-std::int32_t CFakeHost::MessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
+std::int32_t CFakeHost::ShowMessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
     const std::string line = "box " + Hex(style);
     if (auto fault = Enter(line)) {
         throw CAppError(fault->code, fault->description);
@@ -380,7 +380,7 @@ std::u16string CFakeHost::AnsiToUnicode(std::span<const std::byte> bytes) {
     return text;
 }
 
-std::int32_t CFakeHost::RegCreateKeyEx(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
+std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
                                        std::u16string_view keyClass, std::uint32_t options,
                                        std::uint32_t samDesired, const HostSecurityAttributes& security,
                                        HostKey& result, std::uint32_t& disposition) {
@@ -403,7 +403,7 @@ std::int32_t CFakeHost::RegCreateKeyEx(HostKey key, std::u16string_view subKey, 
     return 0;
 }
 
-std::int32_t CFakeHost::RegSetValueEx(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
+std::int32_t CFakeHost::SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
                                       std::uint32_t type, std::span<const std::byte> data) {
     const std::string line = "set " + Utf8(valueName);
     if (auto fault = Enter(line)) {
@@ -418,7 +418,7 @@ std::int32_t CFakeHost::RegSetValueEx(HostKey key, std::u16string_view valueName
     return 0;
 }
 
-std::int32_t CFakeHost::RegCloseKey(HostKey key) {
+std::int32_t CFakeHost::CloseRegistryKey(HostKey key) {
     const std::string line = "closekey";
     if (auto fault = Enter(line)) {
         mOpenKeys.erase(key);  // a failed close still gives the handle up
@@ -431,7 +431,7 @@ std::int32_t CFakeHost::RegCloseKey(HostKey key) {
     return 0;
 }
 
-std::int32_t CFakeHost::SystemParametersInfo(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
+std::int32_t CFakeHost::SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
                                              std::uint32_t winIni) {
     mSpiCalls.push_back({action, uiParam, pvParam ? std::optional<std::uint32_t>(*pvParam) : std::nullopt, winIni});
     const std::string line = "spi " + Hex(action);

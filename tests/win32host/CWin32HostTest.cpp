@@ -214,7 +214,7 @@ TEST_F(CWin32HostTest, RegistryCallsReachTheUsersHive) {
     HostKey key = 0;
     std::uint32_t disposition = 0;
     const HostSecurityAttributes security;
-    ASSERT_EQ(mHost.RegCreateKeyEx(kHkeyCurrentUser, subKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess, security,
+    ASSERT_EQ(mHost.CreateRegistryKey(kHkeyCurrentUser, subKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess, security,
                                    key, disposition),
               ERROR_SUCCESS);
     EXPECT_NE(key, 0U);
@@ -223,8 +223,8 @@ TEST_F(CWin32HostTest, RegistryCallsReachTheUsersHive) {
     const std::u16string value = u"C:\\ツール\\a.cur";
     std::vector<std::byte> data((value.size() + 1) * sizeof(char16_t));
     std::memcpy(data.data(), value.c_str(), data.size());
-    EXPECT_EQ(mHost.RegSetValueEx(key, u"Arrow", 0, kRegSz, data), ERROR_SUCCESS);
-    EXPECT_EQ(mHost.RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(mHost.SetRegistryValue(key, u"Arrow", 0, kRegSz, data), ERROR_SUCCESS);
+    EXPECT_EQ(mHost.CloseRegistryKey(key), ERROR_SUCCESS);
 
     wchar_t stored[64] = {};
     DWORD size = sizeof(stored);
