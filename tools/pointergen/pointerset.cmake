@@ -76,7 +76,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 # A real consumer of the files: under Wine, user32 loads every shipped pointer
 # and reports its hotspot.
 add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp)
-target_compile_options(kirva_cursor_probe PRIVATE ${KIRVA_WARNING_FLAGS})
+target_link_libraries(kirva_cursor_probe PRIVATE kirva_warnings)
 target_compile_definitions(kirva_cursor_probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_options(kirva_cursor_probe PRIVATE -municode -static)
 target_link_libraries(kirva_cursor_probe PRIVATE user32 gdi32)
