@@ -230,19 +230,14 @@ LRESULT CALLBACK FMain::PanelProc(HWND window, UINT message, WPARAM wParam, LPAR
         ::SetDCBrushColor(dc, ToColorRef(layout::kBandBackground));
         return reinterpret_cast<LRESULT>(::GetStockObject(DC_BRUSH));
     }
-    default:
-        return ::DefWindowProcW(window, message, wParam, lParam);
+    default: return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 LRESULT FMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        OnCreate();
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-        return 0;
+    case WM_CREATE: OnCreate(); return 0;
+    case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
     case WM_SETCURSOR:
         if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) {
             return TRUE;
@@ -251,28 +246,21 @@ LRESULT FMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
         // The corners around the buttons show the window's white.
         return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
-    case WM_ACTIVATE:
-        OnActivate(LOWORD(wParam) != WA_INACTIVE);
-        return 0;
+    case WM_ACTIVATE: OnActivate(LOWORD(wParam) != WA_INACTIVE); return 0;
     case WM_SETFOCUS:
         if (mLastFocus != nullptr) {
             ::SetFocus(mLastFocus);
         }
         return 0;
-    case WM_DPICHANGED:
-        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
+    case WM_DPICHANGED: OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_CLOSE:
         if (mBusy) {
             mCloseRequested = true;
             return 0;
         }
         break;
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
-    default:
-        break;
+    case WM_DESTROY: OnDestroy(); return 0;
+    default: break;
     }
     return ::DefWindowProcW(mWindow, message, wParam, lParam);
 }
@@ -282,8 +270,8 @@ void FMain::OnCreate() {
     // which never take the focus.
     mCmdSetToMyPointer = CreateChild(L"BUTTON", texts::kSetToMyPointerCaption, WS_TABSTOP | BS_PUSHBUTTON,
                                      layout::kCmdSetToMyPointerId, mWindow);
-    mCmdSetToWindowsPointer = CreateChild(L"BUTTON", texts::kSetToWindowsPointerCaption,
-                                          WS_TABSTOP | BS_PUSHBUTTON, layout::kCmdSetToWindowsPointerId, mWindow);
+    mCmdSetToWindowsPointer = CreateChild(L"BUTTON", texts::kSetToWindowsPointerCaption, WS_TABSTOP | BS_PUSHBUTTON,
+                                          layout::kCmdSetToWindowsPointerId, mWindow);
     mCmdExit = CreateChild(L"BUTTON", texts::kExitCaption, WS_TABSTOP | BS_PUSHBUTTON, layout::kCmdExitId, mWindow);
     mPicture1 = CreateChild(kPanelClassName, {}, WS_CLIPCHILDREN, layout::kPicture1Id, mWindow);
     mLabel3 = CreateChild(L"STATIC", texts::kWindowTitle, SS_LEFT | SS_NOPREFIX, layout::kLabel3Id, mPicture1);
@@ -369,9 +357,8 @@ bool FMain::Load() {
 
 HWND FMain::CreateChild(const wchar_t* className, std::u16string_view text, DWORD style, int id, HWND parent) {
     const std::wstring wideText = ToWide(text);
-    const HWND child =
-        ::CreateWindowExW(0, className, wideText.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), mInstance, nullptr);
+    const HWND child = ::CreateWindowExW(0, className, wideText.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), mInstance, nullptr);
     if (child == nullptr) {
         const DWORD error = ::GetLastError();
         throw Win32Error(error);

@@ -61,8 +61,7 @@ struct FontLook {
 
 inline constexpr FontLook kLabel3Font{texts::kButtonFontFace, 1425, kWeightBold, kShiftJisCharset};
 inline constexpr FontLook kCmdSetToMyPointerFont{texts::kButtonFontFace, 1125, kWeightBold, kShiftJisCharset};
-inline constexpr FontLook kCmdSetToWindowsPointerFont{texts::kButtonFontFace, 975, kWeightRegular,
-                                                      kShiftJisCharset};
+inline constexpr FontLook kCmdSetToWindowsPointerFont{texts::kButtonFontFace, 975, kWeightRegular, kShiftJisCharset};
 // cmdExit has no font of its own: it shows the window's default font, which
 // is the system's message font (see FMain).
 

@@ -10,7 +10,7 @@ namespace {
 // The longest tail that a join accepts: the count of characters has to fit a
 // signed 16-bit number.
 constexpr std::size_t kMaxTailLength = 32767;
-}
+} // namespace
 
 std::int32_t ShowMessage(CHostServices& host, std::u16string_view prompt, std::uint32_t style,
                          std::u16string_view title) {

@@ -13,9 +13,9 @@
 namespace kirva {
 
 // Message box styles and button codes, with the values of the Windows API.
-inline constexpr std::uint32_t kStyleConfirm = 0x21;      // MB_OKCANCEL | MB_ICONQUESTION
-inline constexpr std::uint32_t kStyleInformation = 0x40;  // MB_OK | MB_ICONINFORMATION
-inline constexpr std::uint32_t kStyleError = 0x10;        // MB_OK | MB_ICONERROR
+inline constexpr std::uint32_t kStyleConfirm = 0x21;     // MB_OKCANCEL | MB_ICONQUESTION
+inline constexpr std::uint32_t kStyleInformation = 0x40; // MB_OK | MB_ICONINFORMATION
+inline constexpr std::uint32_t kStyleError = 0x10;       // MB_OK | MB_ICONERROR
 inline constexpr std::int32_t kIdOk = 1;
 inline constexpr std::int32_t kIdCancel = 2;
 

@@ -74,8 +74,7 @@ public:
 
     // A modal message box. text breaks lines at CR LF; style holds MessageBox
     // style flags. Returns the code of the button that closed it (IDOK 1, IDCANCEL 2).
-    virtual std::int32_t ShowMessageBox(std::u16string_view text, std::uint32_t style,
-                                    std::u16string_view caption) = 0;
+    virtual std::int32_t ShowMessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) = 0;
 
     // The file system.
     // True only for a file that is not a directory and has neither the hidden
@@ -92,17 +91,17 @@ public:
     // CloseRegistryKey make the calls RegCreateKeyExW, RegSetValueExW and
     // RegCloseKey with these arguments and return their codes; 0 is success.
     virtual std::int32_t CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
-                                        std::u16string_view keyClass, std::uint32_t options,
-                                        std::uint32_t samDesired, const HostSecurityAttributes& security,
-                                        HostKey& result, std::uint32_t& disposition) = 0;
+                                           std::u16string_view keyClass, std::uint32_t options,
+                                           std::uint32_t samDesired, const HostSecurityAttributes& security,
+                                           HostKey& result, std::uint32_t& disposition) = 0;
     virtual std::int32_t SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
-                                       std::uint32_t type, std::span<const std::byte> data) = 0;
+                                          std::uint32_t type, std::span<const std::byte> data) = 0;
     virtual std::int32_t CloseRegistryKey(HostKey key) = 0;
 
     // Makes the call SystemParametersInfoW; pvParam points at a 32-bit value. Returns
     // the call's result as the API gives it (non-zero for success).
-    virtual std::int32_t SetSystemParameter(std::uint32_t action, std::uint32_t uiParam,
-                                              std::uint32_t* pvParam, std::uint32_t winIni) = 0;
+    virtual std::int32_t SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
+                                            std::uint32_t winIni) = 0;
 };
 
 } // namespace kirva

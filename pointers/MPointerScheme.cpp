@@ -35,7 +35,7 @@ std::int32_t OpenCursorsKey(CHostServices& host, CCursorsKey& key) {
     std::uint32_t disposition = 0;
     key.Slot() = 0;
     return host.CreateRegistryKey(kHkeyCurrentUser, kCursorsSubKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess,
-                               security, key.Slot(), disposition);
+                                  security, key.Slot(), disposition);
 }
 
 std::span<const std::byte> PathForm(const std::u16string& strPath) {

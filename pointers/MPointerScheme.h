@@ -70,9 +70,9 @@ void FinishSchemeSwitch(CHostServices& host, CCursorsKey& key);
 
 // What one switch brings to the shared frame.
 struct SchemeSwitch {
-    std::u16string_view confirmation;                                   // first sentence of the prompt
-    std::function<CAppError(std::int32_t returnCode)> keyOpenError;     // error raised when the key won't open
-    std::function<void(const CCursorsKey& key)> writeRoles;             // the loop over POINTER_ROLES
+    std::u16string_view confirmation;                               // first sentence of the prompt
+    std::function<CAppError(std::int32_t returnCode)> keyOpenError; // error raised when the key won't open
+    std::function<void(const CCursorsKey& key)> writeRoles;         // the loop over POINTER_ROLES
 };
 
 // Runs a switch: confirmation, key, role loop, finishing sequence, completion

@@ -116,7 +116,7 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
             const std::unique_ptr<CHostFile> file = mHost.OpenFileForRead(strFilename);
             const std::int32_t length = mHost.FileLength(strFilename);
             if (length < 0) {
-                return false;  // no size a readable file can have
+                return false; // no size a readable file can have
             }
             // A file of zero bytes is a valid settings file with no entries, so
             // it loads with success. It is neither read nor decoded: there is
@@ -133,11 +133,9 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
             // Bytes that are not valid in the code page come out as the host's
             // converter makes them; the reader adds no rule of its own.
             const std::u16string text = mHost.AnsiToUnicode(bytes);
-            std::vector<std::byte>().swap(bytes);  // the text alone is needed from here on
+            std::vector<std::byte>().swap(bytes); // the text alone is needed from here on
 
-            ParseINIText(text, [this](std::u16string_view strKey, std::u16string_view value) {
-                Store(strKey, value);
-            });
+            ParseINIText(text, [this](std::u16string_view strKey, std::u16string_view value) { Store(strKey, value); });
         }
 
         const HostFileTime fileTime = mHost.FileModificationTime(strFilename);

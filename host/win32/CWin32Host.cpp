@@ -175,9 +175,9 @@ std::u16string CWin32Host::AnsiToUnicode(std::span<const std::byte> bytes) {
 }
 
 std::int32_t CWin32Host::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
-                                        std::u16string_view keyClass, std::uint32_t options,
-                                        std::uint32_t samDesired, const HostSecurityAttributes& security,
-                                        HostKey& result, std::uint32_t& disposition) {
+                                           std::u16string_view keyClass, std::uint32_t options,
+                                           std::uint32_t samDesired, const HostSecurityAttributes& security,
+                                           HostKey& result, std::uint32_t& disposition) {
     const std::wstring wideSubKey = ToWide(subKey);
     std::wstring wideClass = ToWide(keyClass);
     // No security descriptor: the key gets the default security of its parent.
@@ -195,7 +195,7 @@ std::int32_t CWin32Host::CreateRegistryKey(HostKey key, std::u16string_view subK
 }
 
 std::int32_t CWin32Host::SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
-                                       std::uint32_t type, std::span<const std::byte> data) {
+                                          std::uint32_t type, std::span<const std::byte> data) {
     if (data.size() > MAXDWORD) {
         return static_cast<std::int32_t>(ERROR_INVALID_PARAMETER);
     }
@@ -208,7 +208,7 @@ std::int32_t CWin32Host::SetRegistryValue(HostKey key, std::u16string_view value
 std::int32_t CWin32Host::CloseRegistryKey(HostKey key) { return static_cast<std::int32_t>(::RegCloseKey(ToHkey(key))); }
 
 std::int32_t CWin32Host::SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
-                                              std::uint32_t winIni) {
+                                            std::uint32_t winIni) {
     return ::SystemParametersInfoW(action, uiParam, pvParam, winIni);
 }
 

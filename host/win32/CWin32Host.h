@@ -30,15 +30,15 @@ public:
     std::u16string AnsiToUnicode(std::span<const std::byte> bytes) override;
 
     std::int32_t CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
-                                std::u16string_view keyClass, std::uint32_t options, std::uint32_t samDesired,
-                                const HostSecurityAttributes& security, HostKey& result,
-                                std::uint32_t& disposition) override;
+                                   std::u16string_view keyClass, std::uint32_t options, std::uint32_t samDesired,
+                                   const HostSecurityAttributes& security, HostKey& result,
+                                   std::uint32_t& disposition) override;
     std::int32_t SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
-                               std::uint32_t type, std::span<const std::byte> data) override;
+                                  std::uint32_t type, std::span<const std::byte> data) override;
     std::int32_t CloseRegistryKey(HostKey key) override;
 
     std::int32_t SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
-                                      std::uint32_t winIni) override;
+                                    std::uint32_t winIni) override;
 
 private:
     HWND mOwner = nullptr;

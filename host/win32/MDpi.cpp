@@ -67,8 +67,8 @@ int SystemMetricForDpi(int index, UINT dpi) {
 }
 
 LOGFONTW MessageFontForDpi(UINT dpi) {
-    static const auto parametersForDpi =
-        User32Function<winapi::SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");
+    static const auto parametersForDpi = User32Function<winapi::SystemParametersInfoForDpiFn>(
+        "SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     if (parametersForDpi != nullptr &&
@@ -79,15 +79,13 @@ LOGFONTW MessageFontForDpi(UINT dpi) {
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0) != FALSE) {
         font = metrics.lfMessageFont;
     } else if (::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font) == 0) {
-        return LOGFONTW{};  // height 0: the font mapper's default size
+        return LOGFONTW{}; // height 0: the font mapper's default size
     }
     font.lfHeight = ScaleFromSystemDpi(font.lfHeight, dpi);
     return font;
 }
 
-int TwipsToPixels(int twips, UINT dpi) {
-    return ::MulDiv(twips, static_cast<int>(dpi), winapi::kTwipsPerInch);
-}
+int TwipsToPixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), winapi::kTwipsPerInch); }
 
 LONG FontHeightForDpi(int hundredthsOfPoint, UINT dpi) {
     // 72 points to the inch, the size given in hundredths.

@@ -14,15 +14,15 @@ struct LocalFreeDeleter {
 };
 
 // The number shown for a failure that the system reported without a code.
-constexpr DWORD kFailureWithoutCode = 0x80004005U;  // E_FAIL
+constexpr DWORD kFailureWithoutCode = 0x80004005U; // E_FAIL
 
 } // namespace
 
 std::u16string Win32ErrorDescription(DWORD code) {
     wchar_t* raw = nullptr;
     const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&raw), 0, nullptr);
     const std::unique_ptr<wchar_t, LocalFreeDeleter> buffer(raw);
     if (length == 0 || buffer == nullptr) {
         return std::u16string(texts::kUnexpectedError);

@@ -381,9 +381,9 @@ std::u16string CFakeHost::AnsiToUnicode(std::span<const std::byte> bytes) {
 }
 
 std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
-                                       std::u16string_view keyClass, std::uint32_t options,
-                                       std::uint32_t samDesired, const HostSecurityAttributes& security,
-                                       HostKey& result, std::uint32_t& disposition) {
+                                          std::u16string_view keyClass, std::uint32_t options, std::uint32_t samDesired,
+                                          const HostSecurityAttributes& security, HostKey& result,
+                                          std::uint32_t& disposition) {
     mCreateKeyCalls.push_back({key, std::u16string(subKey), reserved, std::u16string(keyClass), options, samDesired,
                                security, result == 0, disposition == 0});
     const std::string root = key == kHkeyCurrentUser ? "HKCU" : Hex(static_cast<std::uint32_t>(key));
@@ -395,7 +395,7 @@ std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKe
         return kErrorInvalidHandle;
     }
     const std::u16string folded = Fold(subKey);
-    disposition = mKeys.contains(folded) ? 2U : 1U;  // REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY
+    disposition = mKeys.contains(folded) ? 2U : 1U; // REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY
     mKeys[folded];
     result = mNextHandle++;
     mOpenKeys[result] = folded;
@@ -404,7 +404,7 @@ std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKe
 }
 
 std::int32_t CFakeHost::SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
-                                      std::uint32_t type, std::span<const std::byte> data) {
+                                         std::uint32_t type, std::span<const std::byte> data) {
     const std::string line = "set " + Utf8(valueName);
     if (auto fault = Enter(line)) {
         return fault->code;
@@ -421,7 +421,7 @@ std::int32_t CFakeHost::SetRegistryValue(HostKey key, std::u16string_view valueN
 std::int32_t CFakeHost::CloseRegistryKey(HostKey key) {
     const std::string line = "closekey";
     if (auto fault = Enter(line)) {
-        mOpenKeys.erase(key);  // a failed close still gives the handle up
+        mOpenKeys.erase(key); // a failed close still gives the handle up
         return fault->code;
     }
     if (mOpenKeys.erase(key) == 0) {
@@ -432,7 +432,7 @@ std::int32_t CFakeHost::CloseRegistryKey(HostKey key) {
 }
 
 std::int32_t CFakeHost::SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
-                                             std::uint32_t winIni) {
+                                           std::uint32_t winIni) {
     mSpiCalls.push_back({action, uiParam, pvParam ? std::optional<std::uint32_t>(*pvParam) : std::nullopt, winIni});
     const std::string line = "spi " + Hex(action);
     if (auto fault = Enter(line)) {

@@ -40,7 +40,7 @@ struct FakeFile {
     bool system = false;
     bool readOnly = false;
     bool directory = false;
-    bool locked = false;  // opening it fails as a sharing violation does
+    bool locked = false; // opening it fails as a sharing violation does
 };
 
 struct ShownBox {
@@ -71,7 +71,7 @@ struct CreateKeyArgs {
 struct SpiArgs {
     std::uint32_t action = 0;
     std::uint32_t uiParam = 0;
-    std::optional<std::uint32_t> pvValue;  // the 32-bit value pvParam points at
+    std::optional<std::uint32_t> pvValue; // the 32-bit value pvParam points at
     std::uint32_t winIni = 0;
 };
 
@@ -106,8 +106,7 @@ public:
     // Failures. The next calls whose line equals call fail: a registry or
     // pointer-reload call returns code; any other service raises a CAppError
     // with code and description. times < 0 means every matching call.
-    void FailCall(std::string call, std::int32_t code, std::u16string description = u"fake failure",
-                  int times = -1);
+    void FailCall(std::string call, std::int32_t code, std::u16string description = u"fake failure", int times = -1);
     // Runs action right after a call whose line equals call has done its work.
     void AfterCall(std::string call, std::function<void()> action);
 
@@ -135,14 +134,14 @@ public:
     HostFileTime FileModificationTime(std::u16string_view path) override;
     std::u16string AnsiToUnicode(std::span<const std::byte> bytes) override;
     std::int32_t CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
-                                std::u16string_view keyClass, std::uint32_t options, std::uint32_t samDesired,
-                                const HostSecurityAttributes& security, HostKey& result,
-                                std::uint32_t& disposition) override;
+                                   std::u16string_view keyClass, std::uint32_t options, std::uint32_t samDesired,
+                                   const HostSecurityAttributes& security, HostKey& result,
+                                   std::uint32_t& disposition) override;
     std::int32_t SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
-                               std::uint32_t type, std::span<const std::byte> data) override;
+                                  std::uint32_t type, std::span<const std::byte> data) override;
     std::int32_t CloseRegistryKey(HostKey key) override;
     std::int32_t SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
-                                      std::uint32_t winIni) override;
+                                    std::uint32_t winIni) override;
 
 private:
     class CFakeFile;
@@ -152,7 +151,7 @@ private:
         std::u16string description;
         int timesLeft;
     };
-    using ValueMap = std::map<std::u16string, RegValue>;  // keyed by the folded name
+    using ValueMap = std::map<std::u16string, RegValue>; // keyed by the folded name
 
     // Records the call, then answers the injected fault for it, if any.
     std::optional<Fault> Enter(std::string line);
@@ -162,12 +161,12 @@ private:
     Calls mCalls;
     std::vector<Fault> mFaults;
     std::vector<std::pair<std::string, std::function<void()>>> mAfter;
-    std::map<std::u16string, FakeFile> mFiles;          // keyed by the folded path
+    std::map<std::u16string, FakeFile> mFiles; // keyed by the folded path
     std::vector<std::int32_t> mAnswers;
     std::size_t mNextAnswer = 0;
     std::vector<ShownBox> mBoxes;
-    std::map<std::u16string, ValueMap> mKeys;           // keyed by the folded key path
-    std::map<HostKey, std::u16string> mOpenKeys;        // handle to folded key path
+    std::map<std::u16string, ValueMap> mKeys;    // keyed by the folded key path
+    std::map<HostKey, std::u16string> mOpenKeys; // handle to folded key path
     HostKey mNextHandle = 0x1000;
     int mOpenFiles = 0;
     std::vector<CreateKeyArgs> mCreateKeyCalls;

@@ -4,8 +4,8 @@
 #include "MPointerFileReader.h"
 
 #include <gtest/gtest.h>
-#include <string>
 #include <zlib.h>
+#include <string>
 
 namespace kirva::testing {
 namespace {
@@ -49,7 +49,7 @@ TEST(ContactSheet, IsAValidRgbaPngWithIntactChunksAndImageData) {
     ASSERT_GT(height, 0U);
 
     const std::size_t rowBytes = 1U + 4U * width;
-    FileBytes raw(rowBytes * height + 1U);  // one spare byte shows data beyond the image
+    FileBytes raw(rowBytes * height + 1U); // one spare byte shows data beyond the image
     uLongf rawSize = static_cast<uLongf>(raw.size());
     ASSERT_EQ(uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())), Z_OK);
     EXPECT_EQ(rawSize, rowBytes * height);

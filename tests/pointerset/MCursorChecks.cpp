@@ -2,20 +2,20 @@
 
 #include "tests/fake/CFakeHost.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
 namespace kirva::testing {
 namespace {
 
-constexpr std::uint8_t kSolid = 128;  // alpha from which a pixel counts as part of the drawing
+constexpr std::uint8_t kSolid = 128; // alpha from which a pixel counts as part of the drawing
 
 struct Box {
-    int left, top, right, bottom;  // inclusive
+    int left, top, right, bottom; // inclusive
 };
 
 Box SolidBox(const CursorImage& image) {
@@ -51,13 +51,20 @@ int DoubledRunMiddle(const CursorImage& image, int x, int y) {
 
 HotspotRule HotspotRuleOf(std::u16string_view role) {
     static const std::map<std::u16string_view, HotspotRule> kRules{
-        {u"AppStarting", {HotspotPlace::ArrowTip, true}}, {u"Arrow", {HotspotPlace::ArrowTip, true}},
-        {u"Crosshair", {HotspotPlace::Centre, true}},     {u"Hand", {HotspotPlace::Fingertip, true}},
-        {u"Help", {HotspotPlace::ArrowTip, true}},        {u"IBeam", {HotspotPlace::Centre, true}},
-        {u"No", {HotspotPlace::Centre, true}},            {u"NWPen", {HotspotPlace::PenTip, true}},
-        {u"SizeAll", {HotspotPlace::Centre, true}},       {u"SizeNESW", {HotspotPlace::Centre, true}},
-        {u"SizeNS", {HotspotPlace::Centre, true}},        {u"SizeNWSE", {HotspotPlace::Centre, true}},
-        {u"SizeWE", {HotspotPlace::Centre, true}},        {u"UpArrow", {HotspotPlace::TopCentre, true}},
+        {u"AppStarting", {HotspotPlace::ArrowTip, true}},
+        {u"Arrow", {HotspotPlace::ArrowTip, true}},
+        {u"Crosshair", {HotspotPlace::Centre, true}},
+        {u"Hand", {HotspotPlace::Fingertip, true}},
+        {u"Help", {HotspotPlace::ArrowTip, true}},
+        {u"IBeam", {HotspotPlace::Centre, true}},
+        {u"No", {HotspotPlace::Centre, true}},
+        {u"NWPen", {HotspotPlace::PenTip, true}},
+        {u"SizeAll", {HotspotPlace::Centre, true}},
+        {u"SizeNESW", {HotspotPlace::Centre, true}},
+        {u"SizeNS", {HotspotPlace::Centre, true}},
+        {u"SizeNWSE", {HotspotPlace::Centre, true}},
+        {u"SizeWE", {HotspotPlace::Centre, true}},
+        {u"UpArrow", {HotspotPlace::TopCentre, true}},
         {u"Wait", {HotspotPlace::Centre, false}},
     };
     return kRules.at(role);
@@ -109,9 +116,7 @@ void ExpectHotspotAt(const CursorImage& image, HotspotRule rule) {
     SCOPED_TRACE(::testing::Message() << "hotspot (" << x << "," << y << "), drawing from (" << box.left << ","
                                       << box.top << ") to (" << box.right << "," << box.bottom << ")");
     switch (rule.place) {
-    case HotspotPlace::ArrowTip:
-        EXPECT_TRUE(near(x - box.left) && near(y - box.top));
-        break;
+    case HotspotPlace::ArrowTip: EXPECT_TRUE(near(x - box.left) && near(y - box.top)); break;
     case HotspotPlace::TopCentre:
         EXPECT_LE(std::abs(2 * x - (box.left + box.right)), 2);
         EXPECT_TRUE(near(y - box.top));
@@ -122,9 +127,7 @@ void ExpectHotspotAt(const CursorImage& image, HotspotRule rule) {
         ASSERT_GE(image.Alpha(x, box.top + slack), kSolid) << "hotspot is not above the raised finger";
         EXPECT_LE(std::abs(2 * x - DoubledRunMiddle(image, x, box.top + slack)), 2);
         break;
-    case HotspotPlace::PenTip:
-        EXPECT_TRUE(near(x - box.left) && near(box.bottom - y));
-        break;
+    case HotspotPlace::PenTip: EXPECT_TRUE(near(x - box.left) && near(box.bottom - y)); break;
     case HotspotPlace::Centre:
         EXPECT_LE(std::abs(2 * x - (box.left + box.right)), 2);
         EXPECT_LE(std::abs(2 * y - (box.top + box.bottom)), 2);

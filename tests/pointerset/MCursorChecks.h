@@ -12,16 +12,16 @@ namespace kirva::testing {
 
 // Where a user expects the click point of a pointer.
 enum class HotspotPlace {
-    ArrowTip,   // the top-left tip of an arrow
-    TopCentre,  // the tip of an arrow pointing up
-    Fingertip,  // the tip of the raised finger
-    PenTip,     // the bottom-left tip of a pen
-    Centre,     // the centre of a symmetric pointer
+    ArrowTip,  // the top-left tip of an arrow
+    TopCentre, // the tip of an arrow pointing up
+    Fingertip, // the tip of the raised finger
+    PenTip,    // the bottom-left tip of a pen
+    Centre,    // the centre of a symmetric pointer
 };
 
 struct HotspotRule {
     HotspotPlace place;
-    bool drawnAtHotspot;  // false where the hotspot is the centre of a hole
+    bool drawnAtHotspot; // false where the hotspot is the centre of a hole
 };
 
 HotspotRule HotspotRuleOf(std::u16string_view role);

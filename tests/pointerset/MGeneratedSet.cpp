@@ -5,11 +5,11 @@
 #include "settings/CINIFile.h"
 #include "tests/fake/CFakeHost.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace kirva::testing {
 namespace {
@@ -44,7 +44,8 @@ std::string Quoted(const std::filesystem::path& path) {
 
 GeneratedSet Generate(const std::filesystem::path& root) {
     GeneratedSet set{root / "data", root / "pointers.png"};
-    const std::string command = Quoted(KIRVA_POINTERGEN) + " --data " + Quoted(set.data) + " --sheet " + Quoted(set.sheet);
+    const std::string command = Quoted(KIRVA_POINTERGEN) + " --data " + Quoted(set.data) + " --sheet " +
+                                Quoted(set.sheet);
     if (std::system(command.c_str()) != 0) {
         throw std::runtime_error("the generator failed: " + command);
     }

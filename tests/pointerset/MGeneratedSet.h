@@ -10,8 +10,8 @@
 namespace kirva::testing {
 
 struct GeneratedSet {
-    std::filesystem::path data;      // the data folder: pointer files and KIRVA_pointer.ini
-    std::filesystem::path sheet;     // the contact sheet
+    std::filesystem::path data;  // the data folder: pointer files and KIRVA_pointer.ini
+    std::filesystem::path sheet; // the contact sheet
 };
 
 // Throws std::runtime_error when the generator fails.

@@ -64,7 +64,7 @@ CursorImage ReadDib(std::span<const std::uint8_t> dib, int width, int height) {
     image.bgra.resize(w * h * 4U);
     image.maskSet.resize(w * h);
     for (std::size_t row = 0; row < h; ++row) {
-        const std::size_t fileRow = h - 1U - row;  // both bitmaps are stored bottom-up
+        const std::size_t fileRow = h - 1U - row; // both bitmaps are stored bottom-up
         std::copy_n(dib.begin() + static_cast<std::ptrdiff_t>(40U + fileRow * w * 4U), w * 4U,
                     image.bgra.begin() + static_cast<std::ptrdiff_t>(row * w * 4U));
         const std::size_t maskRow = 40U + w * h * 4U + fileRow * maskStride;

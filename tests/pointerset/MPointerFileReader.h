@@ -24,11 +24,12 @@ struct CursorImage {
     int hotspotX = 0;
     int hotspotY = 0;
     int bitCount = 0;
-    std::vector<std::uint8_t> bgra;   // rows from the top, straight alpha
-    std::vector<bool> maskSet;        // AND mask bits, rows from the top
+    std::vector<std::uint8_t> bgra; // rows from the top, straight alpha
+    std::vector<bool> maskSet;      // AND mask bits, rows from the top
 
     std::uint8_t Alpha(int x, int y) const {
-        return bgra[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4U + 3U];
+        return bgra[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4U +
+                    3U];
     }
     bool MaskSet(int x, int y) const {
         return maskSet[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
@@ -44,9 +45,9 @@ struct AnimatedCursor {
     std::uint32_t stepCount = 0;
     std::uint32_t displayRate = 0;
     std::uint32_t flags = 0;
-    std::vector<FileBytes> frames;                        // the "icon" chunks in order
-    std::optional<std::vector<std::uint32_t>> rates;      // the "rate" chunk, if any
-    std::optional<std::vector<std::uint32_t>> sequence;   // the "seq " chunk, if any
+    std::vector<FileBytes> frames;                      // the "icon" chunks in order
+    std::optional<std::vector<std::uint32_t>> rates;    // the "rate" chunk, if any
+    std::optional<std::vector<std::uint32_t>> sequence; // the "seq " chunk, if any
 };
 
 // A .ani file: RIFF form "ACON" with "anih" and LIST "fram".

@@ -5,9 +5,9 @@
 #include "MPointerFileReader.h"
 #include "tests/fake/CFakeHost.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace kirva::testing {
 namespace {
@@ -17,9 +17,7 @@ constexpr std::uint32_t kAniFlagIcon = 0x1;
 bool IsAccentGreen(const std::uint8_t* bgra) {
     return bgra[3] == 255 && bgra[0] <= 8 && std::abs(bgra[1] - 185) <= 8 && bgra[2] <= 8;
 }
-bool IsDarkOutline(const std::uint8_t* bgra) {
-    return bgra[3] == 255 && bgra[0] < 64 && bgra[1] < 64 && bgra[2] < 64;
-}
+bool IsDarkOutline(const std::uint8_t* bgra) { return bgra[3] == 255 && bgra[0] < 64 && bgra[1] < 64 && bgra[2] < 64; }
 
 // The family look, judged on the largest image: the dark outline and the
 // accent green are both there.
@@ -91,8 +89,8 @@ TEST(PointerFiles, AnimatedPointersAreAconLoopsOfCompleteCursorFrames) {
         } else {
             EXPECT_EQ(ani.stepCount, ani.frameCount) << "without a sequence every frame is one step";
         }
-        const std::vector<std::uint32_t> rates =
-            ani.rates ? *ani.rates : std::vector<std::uint32_t>(ani.stepCount, ani.displayRate);
+        const std::vector<std::uint32_t> rates = ani.rates ? *ani.rates
+                                                           : std::vector<std::uint32_t>(ani.stepCount, ani.displayRate);
         EXPECT_EQ(rates.size(), ani.stepCount);
         // A frame shown for longer than a tenth of a second makes the motion stutter.
         EXPECT_TRUE(std::all_of(rates.begin(), rates.end(), [](std::uint32_t r) { return r >= 1 && r <= 6; }));

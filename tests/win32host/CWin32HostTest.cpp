@@ -215,7 +215,7 @@ TEST_F(CWin32HostTest, RegistryCallsReachTheUsersHive) {
     std::uint32_t disposition = 0;
     const HostSecurityAttributes security;
     ASSERT_EQ(mHost.CreateRegistryKey(kHkeyCurrentUser, subKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess, security,
-                                   key, disposition),
+                                      key, disposition),
               ERROR_SUCCESS);
     EXPECT_NE(key, 0U);
     EXPECT_EQ(disposition, static_cast<std::uint32_t>(REG_CREATED_NEW_KEY));
@@ -228,9 +228,9 @@ TEST_F(CWin32HostTest, RegistryCallsReachTheUsersHive) {
 
     wchar_t stored[64] = {};
     DWORD size = sizeof(stored);
-    EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, ToWide(subKey).c_str(), L"Arrow", RRF_RT_REG_SZ, nullptr, stored,
-                             &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        ::RegGetValueW(HKEY_CURRENT_USER, ToWide(subKey).c_str(), L"Arrow", RRF_RT_REG_SZ, nullptr, stored, &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(FromWide(stored), value);
     ::RegDeleteTreeW(HKEY_CURRENT_USER, ToWide(subKey).c_str());
     ::RegDeleteKeyW(HKEY_CURRENT_USER, ToWide(subKey).c_str());

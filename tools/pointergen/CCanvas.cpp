@@ -5,9 +5,7 @@
 
 namespace kirva::pointergen {
 
-Colour Rgb(int r, int g, int b, double alpha) {
-    return {r / 255.0, g / 255.0, b / 255.0, alpha};
-}
+Colour Rgb(int r, int g, int b, double alpha) { return {r / 255.0, g / 255.0, b / 255.0, alpha}; }
 
 CCanvas::CCanvas(int size, Vec2 anchor)
     : mSize(size),
@@ -27,14 +25,14 @@ void CCanvas::Fill(const Shape& shape, Colour colour, double blur) {
             const double distance = shape(design) * mScale;
             double coverage = std::clamp(0.5 - distance / ramp, 0.0, 1.0);
             if (blur > 0.0) {
-                coverage = coverage * coverage * (3.0 - 2.0 * coverage);  // smoothstep: a softer shadow
+                coverage = coverage * coverage * (3.0 - 2.0 * coverage); // smoothstep: a softer shadow
             }
             if (coverage <= 0.0) {
                 continue;
             }
             const double alpha = colour.a * coverage;
-            Premultiplied& p = mPixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(mSize) +
-                                       static_cast<std::size_t>(x)];
+            Premultiplied& p =
+                mPixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(mSize) + static_cast<std::size_t>(x)];
             p.r = colour.r * alpha + p.r * (1.0 - alpha);
             p.g = colour.g * alpha + p.g * (1.0 - alpha);
             p.b = colour.b * alpha + p.b * (1.0 - alpha);
@@ -50,12 +48,12 @@ CImage CCanvas::ToImage() const {
     };
     for (int y = 0; y < mSize; ++y) {
         for (int x = 0; x < mSize; ++x) {
-            const Premultiplied& p = mPixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(mSize) +
-                                             static_cast<std::size_t>(x)];
+            const Premultiplied& p =
+                mPixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(mSize) + static_cast<std::size_t>(x)];
             std::uint8_t* out = image.Pixel(x, y);
             const std::uint8_t alpha = toByte(p.a);
             if (alpha == 0) {
-                out[0] = out[1] = out[2] = out[3] = 0;  // fully clear pixels carry no colour
+                out[0] = out[1] = out[2] = out[3] = 0; // fully clear pixels carry no colour
                 continue;
             }
             out[0] = toByte(p.b / p.a);

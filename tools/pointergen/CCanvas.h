@@ -14,7 +14,7 @@ namespace kirva::pointergen {
 inline constexpr double kDesignGrid = 32.0;
 
 struct Colour {
-    double r = 0.0;  // 0..1, not premultiplied
+    double r = 0.0; // 0..1, not premultiplied
     double g = 0.0;
     double b = 0.0;
     double a = 1.0;
@@ -45,8 +45,8 @@ private:
     };
 
     int mSize;
-    double mScale;  // pixels per design unit
-    Vec2 mOffset;   // pixel position of the design origin
+    double mScale; // pixels per design unit
+    Vec2 mOffset;  // pixel position of the design origin
     int mAnchorPixelX;
     int mAnchorPixelY;
     std::vector<Premultiplied> mPixels;

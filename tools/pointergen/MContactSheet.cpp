@@ -14,7 +14,7 @@ constexpr int kSmallCell = 64;
 constexpr int kLargeCellWidth = 136;
 constexpr int kLargeCellHeight = 120;
 constexpr int kLabelScale = 2;
-constexpr int kLabelGap = 10;  // below the label, before the next row
+constexpr int kLabelGap = 10; // below the label, before the next row
 constexpr int kLargeColumns = 8;
 
 struct Panel {

@@ -10,7 +10,7 @@ constexpr std::uint32_t kIconDirSize = 6;
 constexpr std::uint32_t kIconDirEntrySize = 16;
 constexpr std::uint32_t kCursorType = 2;
 constexpr std::uint32_t kAniHeaderSize = 36;
-constexpr std::uint32_t kAniFlagIcon = 0x1;  // frames are icon/cursor data, not raw bitmaps
+constexpr std::uint32_t kAniFlagIcon = 0x1; // frames are icon/cursor data, not raw bitmaps
 
 std::uint32_t U32(std::size_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -24,10 +24,10 @@ Bytes EncodeDib(const CImage& image) {
     out.reserve(kBitmapInfoHeaderSize + colourBytes + maskBytes);
     PutU32(out, kBitmapInfoHeaderSize);
     PutU32(out, U32(static_cast<std::size_t>(image.width)));
-    PutU32(out, U32(static_cast<std::size_t>(image.height) * 2U));  // colour rows and mask rows together
-    PutU16(out, 1);                                                  // planes
-    PutU16(out, 32);                                                 // bits per pixel
-    PutU32(out, 0);                                                  // BI_RGB
+    PutU32(out, U32(static_cast<std::size_t>(image.height) * 2U)); // colour rows and mask rows together
+    PutU16(out, 1);                                                // planes
+    PutU16(out, 32);                                               // bits per pixel
+    PutU32(out, 0);                                                // BI_RGB
     PutU32(out, U32(colourBytes + maskBytes));
     PutU32(out, 0);
     PutU32(out, 0);
@@ -43,7 +43,8 @@ Bytes EncodeDib(const CImage& image) {
         Bytes row(MaskStride(image.width), 0);
         for (int x = 0; x < image.width; ++x) {
             if (image.Pixel(x, y)[3] < 128) {
-                row[static_cast<std::size_t>(x) / 8U] |= static_cast<std::uint8_t>(0x80U >> (static_cast<unsigned>(x) % 8U));
+                row[static_cast<std::size_t>(x) / 8U] |= static_cast<std::uint8_t>(0x80U >>
+                                                                                   (static_cast<unsigned>(x) % 8U));
             }
         }
         PutBytes(out, row);
@@ -56,7 +57,7 @@ void PutChunk(Bytes& out, std::string_view id, const Bytes& data) {
     PutU32(out, U32(data.size()));
     PutBytes(out, data);
     if (data.size() % 2U != 0) {
-        PutU8(out, 0);  // chunks start at even offsets
+        PutU8(out, 0); // chunks start at even offsets
     }
 }
 
@@ -78,15 +79,14 @@ Bytes EncodeCursor(std::span<const CPointerImage> images) {
     std::size_t offset = kIconDirSize + kIconDirEntrySize * images.size();
     for (const CPointerImage& entry : images) {
         const CImage& image = entry.image;
-        if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256 ||
-            entry.hotspotX < 0 || entry.hotspotX >= image.width || entry.hotspotY < 0 ||
-            entry.hotspotY >= image.height) {
+        if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256 || entry.hotspotX < 0 ||
+            entry.hotspotX >= image.width || entry.hotspotY < 0 || entry.hotspotY >= image.height) {
             throw std::invalid_argument("cursor image size or hotspot out of range");
         }
         dibs.push_back(EncodeDib(image));
-        PutU8(out, static_cast<std::uint32_t>(image.width) & 0xFFU);  // 256 is stored as 0
+        PutU8(out, static_cast<std::uint32_t>(image.width) & 0xFFU); // 256 is stored as 0
         PutU8(out, static_cast<std::uint32_t>(image.height) & 0xFFU);
-        PutU8(out, 0);  // no palette
+        PutU8(out, 0); // no palette
         PutU8(out, 0);
         PutU16(out, static_cast<std::uint32_t>(entry.hotspotX));
         PutU16(out, static_cast<std::uint32_t>(entry.hotspotY));
@@ -107,10 +107,10 @@ Bytes EncodeAnimatedCursor(std::span<const Bytes> frames, int jiffiesPerFrame, s
     }
     Bytes header;
     PutU32(header, kAniHeaderSize);
-    PutU32(header, U32(frames.size()));  // frames stored
-    PutU32(header, U32(frames.size()));  // steps shown: each frame once, in order
+    PutU32(header, U32(frames.size())); // frames stored
+    PutU32(header, U32(frames.size())); // steps shown: each frame once, in order
     for (int i = 0; i < 4; ++i) {
-        PutU32(header, 0);  // width, height, bit count, planes: taken from the frames
+        PutU32(header, 0); // width, height, bit count, planes: taken from the frames
     }
     PutU32(header, static_cast<std::uint32_t>(jiffiesPerFrame));
     PutU32(header, kAniFlagIcon);
@@ -128,7 +128,7 @@ Bytes EncodeAnimatedCursor(std::span<const Bytes> frames, int jiffiesPerFrame, s
 
     Bytes out;
     PutText(out, "RIFF");
-    PutU32(out, 0);  // patched below
+    PutU32(out, 0); // patched below
     PutText(out, "ACON");
     PutChunk(out, "LIST", info);
     PutChunk(out, "anih", header);

@@ -8,7 +8,7 @@ namespace kirva::pointergen {
 namespace {
 
 constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 9;  // seven rows above the baseline, two below
+constexpr int kGlyphHeight = 9; // seven rows above the baseline, two below
 constexpr int kSpacing = 1;
 
 struct Glyph {

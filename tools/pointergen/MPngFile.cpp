@@ -1,7 +1,7 @@
 #include "MPngFile.h"
 
-#include <stdexcept>
 #include <zlib.h>
+#include <stdexcept>
 
 namespace kirva::pointergen {
 namespace {
@@ -23,11 +23,11 @@ Bytes EncodePng(const CImage& image) {
     Bytes header;
     PutU32BigEndian(header, static_cast<std::uint32_t>(image.width));
     PutU32BigEndian(header, static_cast<std::uint32_t>(image.height));
-    PutU8(header, 8);  // bits per channel
-    PutU8(header, 6);  // colour type: RGBA
-    PutU8(header, 0);  // deflate
-    PutU8(header, 0);  // adaptive filtering
-    PutU8(header, 0);  // not interlaced
+    PutU8(header, 8); // bits per channel
+    PutU8(header, 6); // colour type: RGBA
+    PutU8(header, 0); // deflate
+    PutU8(header, 0); // adaptive filtering
+    PutU8(header, 0); // not interlaced
 
     // Each row: filter type 0 (none), then RGBA.
     Bytes raw;
@@ -41,7 +41,8 @@ Bytes EncodePng(const CImage& image) {
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     Bytes packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) !=
+        Z_OK) {
         throw std::runtime_error("deflating the PNG image data failed");
     }
     packed.resize(packedSize);

@@ -12,8 +12,8 @@ namespace kirva::pointergen {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kOutline = 1.3;      // width of the dark outline
-constexpr double kRim = 1.7;          // white rim left around a green core
+constexpr double kOutline = 1.3; // width of the dark outline
+constexpr double kRim = 1.7;     // white rim left around a green core
 constexpr Vec2 kShadowOffset{0.8, 1.2};
 constexpr double kShadowBlur = 1.8;
 
@@ -54,7 +54,8 @@ void AddArrowBody(std::vector<Part>& parts, const Shape& body) {
 // the height users know from the standard arrow at this pointer size.
 Shape ArrowShape() {
     constexpr Vec2 kTip{1.6, 1.6};
-    std::vector<Vec2> outline{{0.0, 0.0}, {0.0, 20.8}, {4.9, 16.3}, {8.0, 23.4}, {11.9, 21.7}, {8.8, 15.0}, {15.2, 15.0}};
+    std::vector<Vec2> outline{{0.0, 0.0},   {0.0, 20.8}, {4.9, 16.3}, {8.0, 23.4},
+                              {11.9, 21.7}, {8.8, 15.0}, {15.2, 15.0}};
     for (Vec2& point : outline) {
         point = kTip + point * 0.9;
     }
@@ -89,8 +90,16 @@ void AddRingSpinner(std::vector<Part>& parts, Vec2 centre, double radius, double
 
 // A double-headed arrow along the x axis through (16, 16).
 Shape DoubleArrowShape() {
-    return Polygon({{3.0, 16.0}, {10.2, 8.8}, {10.2, 13.4}, {21.8, 13.4}, {21.8, 8.8}, {29.0, 16.0},
-                    {21.8, 23.2}, {21.8, 18.6}, {10.2, 18.6}, {10.2, 23.2}});
+    return Polygon({{3.0, 16.0},
+                    {10.2, 8.8},
+                    {10.2, 13.4},
+                    {21.8, 13.4},
+                    {21.8, 8.8},
+                    {29.0, 16.0},
+                    {21.8, 23.2},
+                    {21.8, 18.6},
+                    {10.2, 18.6},
+                    {10.2, 23.2}});
 }
 
 void DrawArrow(CCanvas& canvas, double) {
@@ -125,18 +134,19 @@ void DrawHelp(CCanvas& canvas, double) {
 void DrawCrosshair(CCanvas& canvas, double) {
     const Vec2 c{16.0, 16.0};
     const Shape arms = Union({Capsule({c.x, 2.5}, {c.x, c.y - 4.5}, 1.05), Capsule({c.x, c.y + 4.5}, {c.x, 29.5}, 1.05),
-                              Capsule({2.5, c.y}, {c.x - 4.5, c.y}, 1.05), Capsule({c.x + 4.5, c.y}, {29.5, c.y}, 1.05)});
+                              Capsule({2.5, c.y}, {c.x - 4.5, c.y}, 1.05),
+                              Capsule({c.x + 4.5, c.y}, {29.5, c.y}, 1.05)});
     Paint(canvas, {{arms, kWhite}, {Circle(c, 1.7), kGreen}});
 }
 
 void DrawHand(CCanvas& canvas, double) {
     const Shape hand = Union({
-        Capsule({12.0, 4.2}, {12.0, 16.0}, 2.55),   // index finger
-        Capsule({16.9, 12.4}, {16.9, 17.0}, 2.4),   // middle finger
-        Capsule({21.5, 13.4}, {21.5, 18.0}, 2.3),   // ring finger
-        Capsule({25.7, 15.2}, {25.7, 19.5}, 2.1),   // little finger
-        RoundedBox({19.0, 21.6}, {8.6, 5.2}, 3.8),  // palm
-        Capsule({10.4, 22.2}, {5.6, 17.2}, 2.3),    // thumb
+        Capsule({12.0, 4.2}, {12.0, 16.0}, 2.55),  // index finger
+        Capsule({16.9, 12.4}, {16.9, 17.0}, 2.4),  // middle finger
+        Capsule({21.5, 13.4}, {21.5, 18.0}, 2.3),  // ring finger
+        Capsule({25.7, 15.2}, {25.7, 19.5}, 2.1),  // little finger
+        RoundedBox({19.0, 21.6}, {8.6, 5.2}, 3.8), // palm
+        Capsule({10.4, 22.2}, {5.6, 17.2}, 2.3),   // thumb
     });
     const Shape creases = Union({Capsule({14.5, 15.6}, {14.5, 18.6}, 0.42), Capsule({19.2, 16.2}, {19.2, 19.2}, 0.42),
                                  Capsule({23.6, 17.6}, {23.6, 20.0}, 0.42)});
@@ -184,8 +194,16 @@ void DrawSizeNESW(CCanvas& canvas, double) { DrawDoubleArrow(canvas, -kPi / 4.0)
 void DrawSizeAll(CCanvas& canvas, double) {
     // Small heads leave open corners between the arms, which stay clean
     // instead of filling up with outline at small sizes.
-    const Shape arm = Polygon({{2.2, 16.0}, {7.4, 11.4}, {7.4, 14.3}, {24.6, 14.3}, {24.6, 11.4}, {29.8, 16.0},
-                               {24.6, 20.6}, {24.6, 17.7}, {7.4, 17.7}, {7.4, 20.6}});
+    const Shape arm = Polygon({{2.2, 16.0},
+                               {7.4, 11.4},
+                               {7.4, 14.3},
+                               {24.6, 14.3},
+                               {24.6, 11.4},
+                               {29.8, 16.0},
+                               {24.6, 20.6},
+                               {24.6, 17.7},
+                               {7.4, 17.7},
+                               {7.4, 20.6}});
     const Shape hub = Circle({16.0, 16.0}, 3.4);
     std::vector<Part> parts;
     AddArrowBody(parts, Union({arm, Rotate(arm, {16.0, 16.0}, kPi / 2.0), hub}));
@@ -194,8 +212,9 @@ void DrawSizeAll(CCanvas& canvas, double) {
 
 void DrawUpArrow(CCanvas& canvas, double) {
     std::vector<Part> parts;
-    AddArrowBody(parts, Polygon({{16.0, 1.8}, {25.4, 11.6}, {19.4, 11.6}, {19.4, 28.6}, {12.6, 28.6}, {12.6, 11.6},
-                                 {6.6, 11.6}}));
+    AddArrowBody(
+        parts,
+        Polygon({{16.0, 1.8}, {25.4, 11.6}, {19.4, 11.6}, {19.4, 28.6}, {12.6, 28.6}, {12.6, 11.6}, {6.6, 11.6}}));
     Paint(canvas, parts);
 }
 

@@ -16,11 +16,11 @@ namespace kirva::pointergen {
 class CCanvas;
 
 struct CPointerDesign {
-    std::string_view role;      // the pointer role this file serves
-    std::string_view fileName;  // name of the file in the data folder
-    Vec2 hotspot;               // in design units; lands on a pixel centre
-    int frameCount;             // 1 for a still pointer
-    int jiffiesPerFrame;        // display time of one frame in 1/60 s
+    std::string_view role;     // the pointer role this file serves
+    std::string_view fileName; // name of the file in the data folder
+    Vec2 hotspot;              // in design units; lands on a pixel centre
+    int frameCount;            // 1 for a still pointer
+    int jiffiesPerFrame;       // display time of one frame in 1/60 s
     // Draws the frame at phase 0 <= phase < 1 of the animation loop.
     void (*draw)(CCanvas& canvas, double phase);
 };

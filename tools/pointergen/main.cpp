@@ -81,12 +81,11 @@ void WriteDataFolder(const fs::path& folder) {
     // Each pointer is drawn on its own thread: every build runs this.
     std::vector<std::future<void>> pending;
     for (const CPointerDesign& design : PointerDesigns()) {
-        pending.push_back(std::async(std::launch::async, [&folder, &design] {
-            WriteFile(folder / design.fileName, PointerFile(design));
-        }));
+        pending.push_back(std::async(std::launch::async,
+                                     [&folder, &design] { WriteFile(folder / design.fileName, PointerFile(design)); }));
     }
     for (std::future<void>& file : pending) {
-        file.get();  // passes on the first failure
+        file.get(); // passes on the first failure
     }
     WriteFile(folder / kSettingsFileName, SettingsFileBytes(PointerDesigns()));
 }
@@ -94,7 +93,8 @@ void WriteDataFolder(const fs::path& folder) {
 void WriteSheet(const fs::path& path) {
     std::vector<CSheetEntry> entries;
     for (const CPointerDesign& design : PointerDesigns()) {
-        entries.push_back({design.role, RenderPointer(design, kSheetSmallSize, 0), RenderPointer(design, kSheetLargeSize, 0)});
+        entries.push_back(
+            {design.role, RenderPointer(design, kSheetSmallSize, 0), RenderPointer(design, kSheetLargeSize, 0)});
     }
     WriteFile(path, EncodePng(ComposeContactSheet(entries)));
 }

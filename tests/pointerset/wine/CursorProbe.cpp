@@ -83,8 +83,8 @@ void Print(const std::string& line) {
 }
 
 std::string Narrow(const std::wstring& text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                           nullptr);
     std::string out(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
     return out;
@@ -138,7 +138,8 @@ public:
         const int width = info.Width();
         const auto expected = sizes.find(width);
         if (expected == sizes.end()) {
-            Check(false, name + ": LoadCursorFromFileW gave a " + std::to_string(width) + " px image, not one of the file");
+            Check(false,
+                  name + ": LoadCursorFromFileW gave a " + std::to_string(width) + " px image, not one of the file");
             return;
         }
         Check(!info.Info().fIcon && static_cast<int>(info.Info().xHotspot) == expected->second.x &&
@@ -187,7 +188,8 @@ public:
     // Every size of the file, asked for explicitly as a larger pointer size does.
     void CheckEverySize(const std::wstring& path, const std::string& name, const std::map<int, Hotspot>& sizes) {
         for (const auto& [size, hotspot] : sizes) {
-            CCursor cursor(static_cast<HCURSOR>(LoadImageW(nullptr, path.c_str(), IMAGE_CURSOR, size, size, LR_LOADFROMFILE)));
+            CCursor cursor(
+                static_cast<HCURSOR>(LoadImageW(nullptr, path.c_str(), IMAGE_CURSOR, size, size, LR_LOADFROMFILE)));
             CIconInfo info;
             if (cursor.Get() == nullptr || !info.Read(cursor.Get())) {
                 Check(false, name + " " + std::to_string(size) + " px: LoadImageW failed");

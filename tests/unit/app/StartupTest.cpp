@@ -36,7 +36,8 @@ TEST(Startup, SettingsFileFollowsTheExecutableAndItsDirectory) {
         {"usual", u"C:\\Tool", u"KIRVA_pointer", u"C:\\Tool\\data\\KIRVA_pointer.ini"},
         {"renamed copy", u"C:\\Tool", u"other", u"C:\\Tool\\data\\other.ini"},
         {"drive root", u"C:\\", u"KIRVA_pointer", u"C:\\data\\KIRVA_pointer.ini"},
-        {"long path", u"\\\\?\\C:\\" + std::u16string(300, u'd'), u"k", u"\\\\?\\C:\\" + std::u16string(300, u'd') + u"\\data\\k.ini"},
+        {"long path", u"\\\\?\\C:\\" + std::u16string(300, u'd'), u"k",
+         u"\\\\?\\C:\\" + std::u16string(300, u'd') + u"\\data\\k.ini"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

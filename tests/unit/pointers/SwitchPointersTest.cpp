@@ -24,9 +24,9 @@ const std::u16string kConfirmMy = u"マウスポインタをKIRVAデザインに
 const std::u16string kConfirmWindows = u"マウスポインタをWindows標準のデザインに切り替えます。\r\nよろしいですか？";
 const std::u16string kFinished = u"マウスポインタの切り替えが終了しました。";
 
-const std::vector<std::string> kRoles = {"AppStarting", "Arrow",    "Crosshair", "Hand",     "Help",
-                                         "IBeam",       "No",       "NWPen",     "SizeAll",  "SizeNESW",
-                                         "SizeNS",      "SizeNWSE", "SizeWE",    "UpArrow",  "Wait"};
+const std::vector<std::string> kRoles = {"AppStarting", "Arrow",    "Crosshair", "Hand",    "Help",
+                                         "IBeam",       "No",       "NWPen",     "SizeAll", "SizeNESW",
+                                         "SizeNS",      "SizeNWSE", "SizeWE",    "UpArrow", "Wait"};
 
 RegValue Sz(std::u16string_view text) { return {kRegSz, WideRegSz(text)}; }
 RegValue EmptySz() { return {kRegSz, {}}; }
@@ -47,7 +47,8 @@ struct Tool {
         for (const std::string& role : kRoles) {
             host.SetRegValue(kCursors, Utf16(role), Sz(u"old"));
         }
-        host.SetRegValue(kCursors, u"Scheme Source", {kRegDword, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}}});
+        host.SetRegValue(kCursors, u"Scheme Source",
+                         {kRegDword, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}}});
         host.SetRegValue(kCursors, u"", Sz(u"Old scheme"));
     }
     void AddPointer(std::u16string_view path) { host.AddFile(path, "cursor"); }
@@ -89,10 +90,10 @@ TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
 
     SetToMyPointer(host, settings);
 
-    EXPECT_EQ(host.AllCalls(), (Calls{"title", "box 0x21", "create HKCU\\Control Panel\\Cursors",
-                                      "appdir", "exists C:\\Tool\\data\\arrow.cur", "set Arrow",
-                                      "appdir", "exists C:\\Tool\\data\\sub\\busy.ani", "set Wait",
-                                      "set Scheme Source", "set ", "closekey", "spi 0x57", "title", "box 0x40"}));
+    EXPECT_EQ(host.AllCalls(),
+              (Calls{"title", "box 0x21", "create HKCU\\Control Panel\\Cursors", "appdir",
+                     "exists C:\\Tool\\data\\arrow.cur", "set Arrow", "appdir", "exists C:\\Tool\\data\\sub\\busy.ani",
+                     "set Wait", "set Scheme Source", "set ", "closekey", "spi 0x57", "title", "box 0x40"}));
     EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMy, kFinished}));
     EXPECT_EQ(host.Boxes()[0].style, 0x21U);
     EXPECT_EQ(host.Boxes()[1].style, 0x40U);
@@ -168,8 +169,8 @@ TEST_F(SwitchTest, SettingsWithoutRolesStillFinishTheSwitch) {
     LoadSettings("[KIRVA]\r\nArrow=\r\nunrelated=x.cur\r\n");
     SetToMyPointer(host, settings);
 
-    EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21", "create HKCU\\Control Panel\\Cursors", "set Scheme Source",
-                                         "set ", "closekey", "spi 0x57", "box 0x40"}));
+    EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21", "create HKCU\\Control Panel\\Cursors", "set Scheme Source", "set ",
+                                         "closekey", "spi 0x57", "box 0x40"}));
     EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
     EXPECT_EQ(Role("Arrow"), Sz(u"old"));
     EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
@@ -180,11 +181,14 @@ TEST(CustomSwitch, StopsAtTheFirstBadRoleAndKeepsWhatWasWritten) {
     const struct {
         const char* name;
         Fault fault;
-        std::size_t role;  // index into kRoles
+        std::size_t role; // index into kRoles
     } cases[] = {
-        {"first role missing", Fault::Missing, 0},       {"Help missing", Fault::Missing, 4},
-        {"hidden file", Fault::Hidden, 6},               {"system file", Fault::System, 9},
-        {"directory of that name", Fault::Directory, 14}, {"write of No fails", Fault::WriteFails, 6},
+        {"first role missing", Fault::Missing, 0},
+        {"Help missing", Fault::Missing, 4},
+        {"hidden file", Fault::Hidden, 6},
+        {"system file", Fault::System, 9},
+        {"directory of that name", Fault::Directory, 14},
+        {"write of No fails", Fault::WriteFails, 6},
         {"write of Wait fails", Fault::WriteFails, 14},
     };
     for (const auto& c : cases) {
@@ -216,9 +220,9 @@ TEST(CustomSwitch, StopsAtTheFirstBadRoleAndKeepsWhatWasWritten) {
         EXPECT_TRUE(host.SpiCalls().empty());
         EXPECT_EQ(host.CallsStartingWith({"closekey"}).size(), 1U) << "the key is closed exactly once";
         EXPECT_EQ(host.OpenKeyCount(), 0);
-        const std::u16string expectedBox =
-            c.fault == Fault::WriteFails ? u"マウスポインタの設定に失敗しました。\r\n80040203"
-                                         : u"マウスポインタファイルがありません。" + badPath + u"\r\n80040204";
+        const std::u16string expectedBox = c.fault == Fault::WriteFails
+                                               ? u"マウスポインタの設定に失敗しました。\r\n80040203"
+                                               : u"マウスポインタファイルがありません。" + badPath + u"\r\n80040204";
         EXPECT_EQ(tool.BoxTexts(), (std::vector<std::u16string>{kConfirmMy, expectedBox}));
         EXPECT_EQ(host.Boxes().back().style, 0x10U);
         // The key is closed before the error box is shown.
@@ -239,8 +243,8 @@ TEST_F(SwitchTest, StandardSwitchStopsAtAFailedWrite) {
     EXPECT_EQ(host.RegValueOf(kCursors, u""), Sz(u"Old scheme"));
     EXPECT_TRUE(host.SpiCalls().empty());
     EXPECT_EQ(host.OpenKeyCount(), 0);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmWindows,
-                                                       u"マウスポインタの設定に失敗しました。\r\n80040203"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::u16string>{kConfirmWindows, u"マウスポインタの設定に失敗しました。\r\n80040203"}));
 }
 
 TEST_F(SwitchTest, KeyOpenFailureShowsTheCodeOnlyInTheCustomSwitch) {
@@ -250,9 +254,9 @@ TEST_F(SwitchTest, KeyOpenFailureShowsTheCodeOnlyInTheCustomSwitch) {
     SetToMyPointer(host, settings);
     SetToWindowsPointer(host);
 
-    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{
-                              kConfirmMy, u"マウスポインタの設定に失敗しました。(1021)\r\n80040202",
-                              kConfirmWindows, u"マウスポインタの設定に失敗しました。\r\n80040202"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::u16string>{kConfirmMy, u"マウスポインタの設定に失敗しました。(1021)\r\n80040202",
+                                           kConfirmWindows, u"マウスポインタの設定に失敗しました。\r\n80040202"}));
     EXPECT_TRUE(host.CallsStartingWith({"set", "closekey", "spi", "exists"}).empty());
 }
 

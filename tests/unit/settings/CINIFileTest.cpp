@@ -24,9 +24,7 @@ constexpr std::u16string_view kPath = u"C:\\Tool\\data\\KIRVA_pointer.ini";
 constexpr std::u16string_view kOtherPath = u"C:\\Tool\\data\\other.ini";
 
 // A host call line for path, as the fake records it.
-std::string On(std::string_view call, std::u16string_view path) {
-    return std::string(call) + " " + Utf8(path);
-}
+std::string On(std::string_view call, std::u16string_view path) { return std::string(call) + " " + Utf8(path); }
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -43,7 +41,7 @@ protected:
     // The calls of one complete load of path holding byteCount bytes.
     static Calls LoadCalls(std::u16string_view path, std::size_t byteCount) {
         const std::string count = std::to_string(byteCount);
-        return {On("exists", path), On("open", path),   On("length", path),  On("read", path) + " " + count,
+        return {On("exists", path), On("open", path),  On("length", path), On("read", path) + " " + count,
                 On("close", path),  "decode " + count, On("mtime", path)};
     }
 
@@ -73,21 +71,14 @@ TEST_F(SettingsFileTest, ReadsTheExampleFile) {
         const char* key;
         const char* value;
     } lookups[] = {
-        {"Arrow", "arrow2.cur"},  // the later ARROW line replaced the entry
-        {"arrow", "arrow2.cur"},
-        {"Wait", "busy.ani"},
-        {"Help", "help.cur"},
-        {"HELP", "help.cur"},
-        {"Hand", "hand=1.cur"},
-        {"IBeam", ""},
-        {"Crosshair", ""},
-        {"; Crosshair", "cross.cur"},
-        {"SizeAll", "移動.cur"},
-        {"sizeall", "移動.cur"},
-        {"[Pointers]", ""},
-        {"", ""},
-        {"spare.cur", ""},
-        {"No", ""},
+        {"Arrow", "arrow2.cur"}, // the later ARROW line replaced the entry
+        {"arrow", "arrow2.cur"}, {"Wait", "busy.ani"},
+        {"Help", "help.cur"},    {"HELP", "help.cur"},
+        {"Hand", "hand=1.cur"},  {"IBeam", ""},
+        {"Crosshair", ""},       {"; Crosshair", "cross.cur"},
+        {"SizeAll", "移動.cur"}, {"sizeall", "移動.cur"},
+        {"[Pointers]", ""},      {"", ""},
+        {"spare.cur", ""},       {"No", ""},
     };
     for (const auto& lookup : lookups) {
         SCOPED_TRACE(lookup.key);
@@ -110,7 +101,7 @@ TEST_F(SettingsFileTest, FoldsOnlyTheLettersAToZ) {
         const char* value;
     } lookups[] = {
         {"@", "at"},
-        {"`", ""},  // differs from @ by 0x20 as a from A does, yet is no letter
+        {"`", ""}, // differs from @ by 0x20 as a from A does, yet is no letter
         {"[X", "bracket"},
         {"{x", ""},
         {"ΩMEGA", "greek"},
@@ -136,9 +127,8 @@ TEST_F(SettingsFileTest, ZeroByteFileLoadsWithoutEntries) {
     ASSERT_TRUE(Load(kPath));
 
     // Nothing to read and nothing to decode.
-    EXPECT_EQ(fake.AllCalls(),
-              (Calls{On("exists", kPath), On("open", kPath), On("length", kPath), On("close", kPath),
-                     On("mtime", kPath)}));
+    EXPECT_EQ(fake.AllCalls(), (Calls{On("exists", kPath), On("open", kPath), On("length", kPath), On("close", kPath),
+                                      On("mtime", kPath)}));
     EXPECT_EQ(ValueOf("Arrow"), "");
 
     // The load counts: the file is watched from now on.
@@ -167,8 +157,8 @@ TEST_F(SettingsFileTest, FailedLoadKeepsWhatWasThere) {
     const struct {
         const char* name;
         std::function<void(CFakeHost&)> arrange;
-        bool opensFile;        // false: the existence test alone ends the load
-        bool storesEntries;    // the failure comes after the new entries were stored
+        bool opensFile;     // false: the existence test alone ends the load
+        bool storesEntries; // the failure comes after the new entries were stored
         std::u16string_view path = kPath;
     } cases[] = {
         {"missing", [](CFakeHost& f) { f.RemoveFile(kPath); }, false, false},
@@ -180,16 +170,15 @@ TEST_F(SettingsFileTest, FailedLoadKeepsWhatWasThere) {
         {"vanished after the existence test",
          [](CFakeHost& f) { f.AfterCall(On("exists", kPath), [&f] { f.RemoveFile(kPath); }); }, true, false},
         {"locked after the existence test",
-         [](CFakeHost& f) { f.AfterCall(On("exists", kPath), [&f] { f.File(kPath)->locked = true; }); }, true,
-         false},
+         [](CFakeHost& f) { f.AfterCall(On("exists", kPath), [&f] { f.File(kPath)->locked = true; }); }, true, false},
         {"length fails", [](CFakeHost& f) { f.FailCall(On("length", kPath), 5); }, true, false},
         {"shortened after its length was taken",
          [](CFakeHost& f) { f.AfterCall(On("length", kPath), [&f] { f.File(kPath)->bytes.resize(10); }); }, true,
          false},
         {"read fails", [&](CFakeHost& f) { f.FailCall(read, 23); }, true, false},
         {"decoding fails", [&](CFakeHost& f) { f.FailCall(decode, 1113); }, true, false},
-        {"out of memory while decoding",
-         [&](CFakeHost& f) { f.AfterCall(decode, [] { throw std::bad_alloc(); }); }, true, false},
+        {"out of memory while decoding", [&](CFakeHost& f) { f.AfterCall(decode, [] { throw std::bad_alloc(); }); },
+         true, false},
         {"modification time fails", [](CFakeHost& f) { f.FailCall(On("mtime", kPath), 5); }, true, true},
     };
     for (const auto& c : cases) {
@@ -275,7 +264,7 @@ TEST_F(SettingsFileTest, ReloadsOnlyWhenTheModificationTimeDiffers) {
         EXPECT_EQ(host.AllCalls(), expected);
         EXPECT_EQ(settings.Value(u"Arrow"), c.reloads ? u"new.cur" : u"old.cur");
         EXPECT_EQ(settings.Value(u"Hand"), c.reloads ? u"new.cur" : u"");
-        EXPECT_EQ(settings.Value(u"Wait"), u"old.ani");  // no longer in the file, still held
+        EXPECT_EQ(settings.Value(u"Wait"), u"old.ani"); // no longer in the file, still held
     }
 }
 

@@ -18,9 +18,7 @@ using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
 
 Entries Parse(std::u16string_view text) {
     Entries entries;
-    ParseINIText(text, [&](std::u16string_view key, std::u16string_view value) {
-        entries.emplace_back(key, value);
-    });
+    ParseINIText(text, [&](std::u16string_view key, std::u16string_view value) { entries.emplace_back(key, value); });
     return entries;
 }
 
@@ -35,9 +33,9 @@ TEST(SettingsTextTest, SplitsLinesAtCrLfOrLoneCr) {
         {"CR LF", u"A=1\r\nB=2\r\n", {{u"A", u"1"}, {u"B", u"2"}}},
         {"CR alone", u"A=1\rB=2\r", {{u"A", u"1"}, {u"B", u"2"}}},
         {"no break after the last line", u"A=1\r\nB=2", {{u"A", u"1"}, {u"B", u"2"}}},
-        {"LF alone makes one line", u"A=1\nB=2\nC=3",
-         {{u"A", u"1\nB=2\nC=3"}}},
-        {"LF alone: earlier lines join the key", u"[Pointers]\nArrow = a.cur\nWait=w.ani\n",
+        {"LF alone makes one line", u"A=1\nB=2\nC=3", {{u"A", u"1\nB=2\nC=3"}}},
+        {"LF alone: earlier lines join the key",
+         u"[Pointers]\nArrow = a.cur\nWait=w.ani\n",
          {{u"[Pointers]\nArrow", u"a.cur\nWait=w.ani\n"}}},
         {"CR LF then LF: the LF starts the next key", u"A=1\r\n\nB=2", {{u"A", u"1"}, {u"\nB", u"2"}}},
         {"CR CR LF LF: one pair replaced, one LF left", u"A=1\r\r\n\nB=2", {{u"A", u"1"}, {u"\nB", u"2"}}},
@@ -59,7 +57,8 @@ TEST(SettingsTextTest, TrimsOnlyTheSpaceCharacter) {
         {"tab before = stays in the key", u"Arrow\t=x.cur", {{u"Arrow\t", u"x.cur"}}},
         {"leading tab stays in the key", u"\tArrow=x.cur", {{u"\tArrow", u"x.cur"}}},
         {"trailing tab stays in the value", u"Arrow=x.cur\t ", {{u"Arrow", u"x.cur\t"}}},
-        {"ideographic space stays", u"\u3000Arrow\u3000=\u3000x.cur\u3000",
+        {"ideographic space stays",
+         u"\u3000Arrow\u3000=\u3000x.cur\u3000",
          {{u"\u3000Arrow\u3000", u"\u3000x.cur\u3000"}}},
         {"empty value", u"IBeam=", {{u"IBeam", u""}}},
         {"value of spaces only", u"IBeam =    ", {{u"IBeam", u""}}},
@@ -84,7 +83,8 @@ TEST(SettingsTextTest, CutsAtTheFirstEqualsSign) {
         {"= first", u"=spare.cur", {}},
         {"spaces then = first", u"    =spare.cur", {}},
         {"= alone", u" = ", {}},
-        {"key repeated: both handed on in file order", u"Arrow=a.cur\r\nARROW=b.cur",
+        {"key repeated: both handed on in file order",
+         u"Arrow=a.cur\r\nARROW=b.cur",
          {{u"Arrow", u"a.cur"}, {u"ARROW", u"b.cur"}}},
     };
     for (const ParseCase& c : cases) {

@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "CaseSupport.h"
-#include "Handles.h"
 #include "Cases.h"
 #include "Expectations.h"
+#include "Handles.h"
 #include "Registry.h"
 #include "RemoteCursor.h"
 #include "RemoteFont.h"
@@ -37,8 +37,8 @@ void ExpectFailedStart(CCaseContext& context, const std::wstring& exe, const std
     const CRegSnapshot before = SnapshotCurrentUser();
     CToolRun run(report, exe);
     CVisibilityWatch watch(run.Process().Id(), kMainWindowClass);
-    const CMessageBoxInfo box =
-        run.ExpectBox(ErrorBox(Wide(texts::kAppInitFailed), L"80040201"), what + L": start-up error box");
+    const CMessageBoxInfo box = run.ExpectBox(ErrorBox(Wide(texts::kAppInitFailed), L"80040201"),
+                                              what + L": start-up error box");
     report.Expect(FindWindowsOf(run.Process().Id(), kMainWindowClass, true).empty(),
                   what + L": no main window while the box is open");
     run.Answer(box, IDOK, what + L": start-up error box");
@@ -166,9 +166,14 @@ void ExpectFixedFrame(CReport& report, HWND window, const std::wstring& what) {
     const int bottom = outer.top + outer.height - 1;
     const int midX = outer.left + outer.width / 2;
     const int midY = outer.top + outer.height / 2;
-    const std::array<POINT, 8> edges{{{outer.left, outer.top}, {midX, outer.top}, {right, outer.top},
-                                      {right, midY}, {right, bottom}, {midX, bottom},
-                                      {outer.left, bottom}, {outer.left, midY}}};
+    const std::array<POINT, 8> edges{{{outer.left, outer.top},
+                                      {midX, outer.top},
+                                      {right, outer.top},
+                                      {right, midY},
+                                      {right, bottom},
+                                      {midX, bottom},
+                                      {outer.left, bottom},
+                                      {outer.left, midY}}};
     std::wstring sizing;
     for (const POINT& edge : edges) {
         const LRESULT hit = HitTest(window, edge.x, edge.y);
@@ -369,7 +374,7 @@ void ExpectKeyboard(CReport& report, CToolRun& run, const std::wstring& what) {
 // system's default arrow everywhere else. The mouse is moved for real
 // (SetCursorPos), so the program answers as it would to a user.
 void ExpectPointerShapes(CReport& report, CToolRun& run, const std::wstring& what) {
-    constexpr WORD kIconPointer = 32641; // IDC_ICON
+    constexpr WORD kIconPointer = 32641;  // IDC_ICON
     constexpr WORD kArrowPointer = 32512; // IDC_ARROW
     struct CHover {
         int id;

@@ -45,20 +45,20 @@ CToolFolder ArrowOnlyTool(const CCaseContext& context, const std::wstring& dir) 
 // leaves the rest alone; the whole hive changes only below the pointer key.
 void SwitchesToTheCustomSet(CCaseContext& context) {
     CReport& report = context.report;
-    const CToolFolder tool =
-        LayOutTool(context, CCaseContext::ToolDir(L"custom"),
-                   L"[Pointers]\r\n"
-                   L"AppStarting=busy.ani\r\n"
-                   L"arrow = arrow.cur\r\n"     // key in another letter case, spaces round "="
-                   L"Hand=sub\\hand.cur\r\n"    // a subfolder of data
-                   L"Help=\\\\help.cur\r\n"     // leading backslashes are dropped
-                   L"IBeam=\r\n"                // empty: the role is left alone
-                   L"No=禁止.cur\r\n"           // a Japanese name, decoded from code page 932
-                   L"NWPen=arrow.cur\r\n"       // the same file for a second role
-                   L"; Crosshair=cross.cur\r\n" // no comment, just a key no role asks for
-                   L"SizeAll=移動.cur\r\n"
-                   L"Wait=busy.ani\r\n",
-                   {L"busy.ani", L"arrow.cur", L"sub\\hand.cur", L"help.cur", L"禁止.cur", L"移動.cur"});
+    const CToolFolder tool = LayOutTool(
+        context, CCaseContext::ToolDir(L"custom"),
+        L"[Pointers]\r\n"
+        L"AppStarting=busy.ani\r\n"
+        L"arrow = arrow.cur\r\n"     // key in another letter case, spaces round "="
+        L"Hand=sub\\hand.cur\r\n"    // a subfolder of data
+        L"Help=\\\\help.cur\r\n"     // leading backslashes are dropped
+        L"IBeam=\r\n"                // empty: the role is left alone
+        L"No=禁止.cur\r\n"           // a Japanese name, decoded from code page 932
+        L"NWPen=arrow.cur\r\n"       // the same file for a second role
+        L"; Crosshair=cross.cur\r\n" // no comment, just a key no role asks for
+        L"SizeAll=移動.cur\r\n"
+        L"Wait=busy.ani\r\n",
+        {L"busy.ani", L"arrow.cur", L"sub\\hand.cur", L"help.cur", L"禁止.cur", L"移動.cur"});
     SeedOldScheme();
     const CRegSnapshot before = SnapshotCurrentUser();
 
@@ -135,12 +135,8 @@ void CancelTouchesNothing(CCaseContext& context) {
         run.Click(way.button);
         const CMessageBoxInfo box = run.ExpectBox(ConfirmationBox(way.confirm), way.what);
         switch (way.answer) {
-        case EAnswer::CancelButton:
-            run.Answer(box, IDCANCEL, way.what);
-            break;
-        case EAnswer::CloseBox:
-            run.CloseBox(box, way.what);
-            break;
+        case EAnswer::CancelButton: run.Answer(box, IDCANCEL, way.what); break;
+        case EAnswer::CloseBox: run.CloseBox(box, way.what); break;
         case EAnswer::EscKey: {
             HWND focus = FocusOf(box.window);
             PostMessageW(focus != nullptr ? focus : box.window, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -200,10 +196,8 @@ void RefusesUnusablePointerFiles(CCaseContext& context) {
         void (*prepare)(const CToolFolder&);
     };
     const std::array<CVariant, 3> variants{{
-        {L"hidden pointer file",
-         [](const CToolFolder& t) { t.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_HIDDEN); }},
-        {L"system pointer file",
-         [](const CToolFolder& t) { t.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_SYSTEM); }},
+        {L"hidden pointer file", [](const CToolFolder& t) { t.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_HIDDEN); }},
+        {L"system pointer file", [](const CToolFolder& t) { t.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_SYSTEM); }},
         {L"folder in place of the pointer file",
          [](const CToolFolder& t) {
              t.SetAttributes(L"arrow.cur", FILE_ATTRIBUTE_NORMAL);
@@ -237,8 +231,8 @@ void ReportsAKeyThatCannotBeCreated(CCaseContext& context) {
 
     CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run);
-    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), ErrorBox(PointerSetFailed() + L"(1021)", L"80040202"),
-                        L"custom switch, key refused");
+    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(),
+                        ErrorBox(PointerSetFailed() + L"(1021)", L"80040202"), L"custom switch, key refused");
     run.SwitchAndExpect(kIdSetToWindowsPointer, ConfirmWindowsPointerText(), ErrorBox(PointerSetFailed(), L"80040202"),
                         L"standard switch, key refused");
     report.Expect(!KeyExists(kCursorsKey), L"pointer key not created");

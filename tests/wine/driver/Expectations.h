@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/MTexts.h"
 #include "Text.h"
+#include "common/MTexts.h"
 
 namespace kirva::wine {
 
@@ -74,7 +74,7 @@ inline constexpr wchar_t kSchemeSource[] = L"Scheme Source";
 
 // The pointer roles in the order the switches walk them.
 inline constexpr std::array<const wchar_t*, 15> kRoles{
-    L"AppStarting", L"Arrow",    L"Crosshair", L"Hand",   L"Help",   L"IBeam",   L"No",  L"NWPen",
+    L"AppStarting", L"Arrow",    L"Crosshair", L"Hand",     L"Help",   L"IBeam",   L"No",  L"NWPen",
     L"SizeAll",     L"SizeNESW", L"SizeNS",    L"SizeNWSE", L"SizeWE", L"UpArrow", L"Wait"};
 
 // What the boxes say.

@@ -74,8 +74,7 @@ void SnapshotKey(HKEY key, const std::wstring& path, CRegSnapshot& snapshot) {
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size());
         DWORD type = 0;
-        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize) !=
-            ERROR_SUCCESS) {
+        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS) {
             continue;
         }
         name.resize(nameLength);
@@ -180,8 +179,7 @@ void CreateVolatileKey(const std::wstring& subKey) {
     const LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
                                            KEY_ALL_ACCESS, nullptr, &raw, nullptr);
     if (status != ERROR_SUCCESS) {
-        throw std::runtime_error("volatile RegCreateKeyExW failed for " + Utf8(subKey) + ": " +
-                                 std::to_string(status));
+        throw std::runtime_error("volatile RegCreateKeyExW failed for " + Utf8(subKey) + ": " + std::to_string(status));
     }
     RegCloseKey(raw);
 }

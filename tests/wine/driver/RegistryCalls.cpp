@@ -22,11 +22,12 @@ CRegistryCalls::CRegistryCalls(const CToolRun& run)
     : CRegistryCalls(run.Process().Handle(), CIatHook::CountCalls(run.Process().Handle(), "RegSetValueExW")) {}
 
 CRegistryCalls::CRegistryCalls(const CToolRun& run, const std::wstring& refusedValue, DWORD errorCode)
-    : CRegistryCalls(run.Process().Handle(), CIatHook::FailForValueName(run.Process().Handle(), "RegSetValueExW",
-                                                                        refusedValue, errorCode)) {}
+    : CRegistryCalls(run.Process().Handle(),
+                     CIatHook::FailForValueName(run.Process().Handle(), "RegSetValueExW", refusedValue, errorCode)) {}
 
 void CRegistryCalls::Expect(CReport& report, const CExpectedCalls& expected, const std::wstring& what) const {
-    ExpectCount(report, expected.creates, mCreates.Calls(), what + L": pointer key created or opened (RegCreateKeyExW)");
+    ExpectCount(report, expected.creates, mCreates.Calls(),
+                what + L": pointer key created or opened (RegCreateKeyExW)");
     ExpectCount(report, expected.writes, mWrites.Calls(), what + L": values written (RegSetValueExW)");
     ExpectCount(report, expected.refused, mWrites.Failures(), what + L": value writes refused");
     ExpectCount(report, expected.reloads, mReloads.Calls(), what + L": pointer reloads requested");

@@ -16,8 +16,8 @@
 namespace kirva::wine {
 
 struct CRemoteBytes {
-    DWORD exitCode = 0;               // what the code returned
-    std::vector<std::uint8_t> block;  // the data block after the run
+    DWORD exitCode = 0;              // what the code returned
+    std::vector<std::uint8_t> block; // the data block after the run
 };
 
 // Copies block and code into the target, runs the code with the block's

@@ -42,8 +42,8 @@ CCursorOrigin CurrentCursorOrigin(HANDLE process) {
     call.cursor = reinterpret_cast<std::uintptr_t>(shown.hCursor);
     call.getIconInfoExW = RemoteProcAddress(process, L"user32.dll", "GetIconInfoExW");
     call.info.cbSize = sizeof(ICONINFOEXW);
-    const CRemoteResult<CCursorCall> result =
-        RunInTarget(process, kirva_cursor_stub_begin, kirva_cursor_stub_end, call);
+    const CRemoteResult<CCursorCall> result = RunInTarget(process, kirva_cursor_stub_begin, kirva_cursor_stub_end,
+                                                          call);
     if (result.exitCode == 0) {
         throw std::runtime_error("GetIconInfoExW in the target failed for the shown pointer");
     }

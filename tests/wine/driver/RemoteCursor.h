@@ -11,8 +11,8 @@
 namespace kirva::wine {
 
 struct CCursorOrigin {
-    WORD resourceId = 0;    // 32512 for IDC_ARROW, 32641 for IDC_ICON
-    std::wstring module;    // the module it was loaded from
+    WORD resourceId = 0; // 32512 for IDC_ARROW, 32641 for IDC_ICON
+    std::wstring module; // the module it was loaded from
 };
 
 // The pointer the system shows now (GetCursorInfo), identified in the

@@ -55,9 +55,7 @@ private:
     HGDIOBJ mPrevious = nullptr;
 };
 
-COLORREF ToColorRef(Pixel pixel) {
-    return RGB((pixel >> 16) & 0xFFU, (pixel >> 8) & 0xFFU, pixel & 0xFFU);
-}
+COLORREF ToColorRef(Pixel pixel) { return RGB((pixel >> 16) & 0xFFU, (pixel >> 8) & 0xFFU, pixel & 0xFFU); }
 
 } // namespace
 

@@ -12,9 +12,10 @@
 // Assembles body (Intel syntax, a string literal) 16-byte aligned into
 // read-only data between the labels name##_begin and name##_end, declares
 // both, and goes back to the compiler's own syntax and section.
-#define KIRVA_STUB(name, body)                                                                                     \
-    KIRVA_STUB_LABEL(name##_begin);                                                                                \
-    KIRVA_STUB_LABEL(name##_end);                                                                                  \
-    asm(".section .rdata,\"dr\"\n.intel_syntax noprefix\n.balign 16\n"                                             \
-        ".globl " #name "_begin\n" #name "_begin:\n" body "\n.globl " #name "_end\n" #name "_end:\n"               \
+#define KIRVA_STUB(name, body)                                                             \
+    KIRVA_STUB_LABEL(name##_begin);                                                        \
+    KIRVA_STUB_LABEL(name##_end);                                                          \
+    asm(".section .rdata,\"dr\"\n.intel_syntax noprefix\n.balign 16\n"                     \
+        ".globl " #name "_begin\n" #name "_begin:\n" body "\n.globl " #name "_end\n" #name \
+        "_end:\n"                                                                          \
         ".att_syntax prefix\n.text\n")

@@ -60,8 +60,7 @@ void CreateDirectories(const std::wstring& path) {
     }
     CreateDirectories(ParentOf(path));
     if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-        throw std::runtime_error("cannot create directory " + Utf8(path) + ": error " +
-                                 std::to_string(GetLastError()));
+        throw std::runtime_error("cannot create directory " + Utf8(path) + ": error " + std::to_string(GetLastError()));
     }
 }
 

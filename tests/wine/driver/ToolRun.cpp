@@ -34,8 +34,7 @@ CExpectedBox ErrorBox(const std::wstring& description, const wchar_t* numberLine
     return {ErrorBoxText(description, numberLine), L"stop", {IDOK}};
 }
 
-CToolRun::CToolRun(CReport& report, const std::wstring& exePath)
-    : mReport(report), mProcess(exePath, kTargetWorkDir) {
+CToolRun::CToolRun(CReport& report, const std::wstring& exePath) : mReport(report), mProcess(exePath, kTargetWorkDir) {
     mReport.Note(L"started " + exePath);
 }
 
@@ -100,8 +99,8 @@ CMessageBoxInfo CToolRun::ExpectBox(const CExpectedBox& expected, const std::wst
     mReport.ExpectEqual(what + L": buttons", ButtonIds(expected.buttons), ButtonIds(ids));
     // The first button (OK) is the default one and has the focus.
     HWND okButton = GetDlgItem(box.window, IDOK);
-    mReport.Expect(WaitUntil(kFocusTimeout, [&] { return FocusOf(box.window) == okButton; }),
-                   what + L": focus on OK", DescribeWindow(FocusOf(box.window)));
+    mReport.Expect(WaitUntil(kFocusTimeout, [&] { return FocusOf(box.window) == okButton; }), what + L": focus on OK",
+                   DescribeWindow(FocusOf(box.window)));
     // The box is modal: to the main window once that is shown, and owned by
     // nothing before (the start-up error box).
     if (mMainWindow != nullptr) {
@@ -119,7 +118,8 @@ void CToolRun::WaitForBoxGone(HWND box, const std::wstring& what) {
 }
 
 void CToolRun::Answer(const CMessageBoxInfo& box, int buttonId, const std::wstring& what) {
-    mReport.Require(PressBoxButton(box.window, buttonId), what + L": button " + std::to_wstring(buttonId) + L" pressed");
+    mReport.Require(PressBoxButton(box.window, buttonId),
+                    what + L": button " + std::to_wstring(buttonId) + L" pressed");
     WaitForBoxGone(box.window, what);
 }
 

@@ -17,8 +17,8 @@ namespace kirva::wine {
 
 struct CExpectedBox {
     std::wstring text;
-    std::wstring icon;         // L"stop", L"question", L"information"
-    std::vector<int> buttons;  // ids, e.g. {IDOK, IDCANCEL}
+    std::wstring icon;        // L"stop", L"question", L"information"
+    std::vector<int> buttons; // ids, e.g. {IDOK, IDCANCEL}
 };
 
 CExpectedBox ConfirmationBox(const std::wstring& text);

@@ -76,8 +76,8 @@ std::vector<HWND> DirectChildrenOf(HWND parent) {
 }
 
 std::wstring Describe(const CPixelRect& rect) {
-    return L"(" + std::to_wstring(rect.left) + L", " + std::to_wstring(rect.top) + L", " +
-           std::to_wstring(rect.width) + L" x " + std::to_wstring(rect.height) + L")";
+    return L"(" + std::to_wstring(rect.left) + L", " + std::to_wstring(rect.top) + L", " + std::to_wstring(rect.width) +
+           L" x " + std::to_wstring(rect.height) + L")";
 }
 
 bool operator==(const CPixelRect& a, const CPixelRect& b) {

@@ -17,8 +17,8 @@
 
 #include "Cases.h"
 #include "Expectations.h"
-#include "Report.h"
 #include "Registry.h"
+#include "Report.h"
 #include "Screen.h"
 #include "Text.h"
 #include "ToolRun.h"
