@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native unit tests, then the
-# Windows build with its checks and the end-to-end tests under Wine.
+# Builds everything and runs every test: the formatting check, the native unit
+# tests (plain and under the sanitizers), then the Windows build with its
+# checks and the end-to-end tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,11 @@ jobs=$(nproc)
 cmake --preset native
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+
+# The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset native-sanitize
+cmake --build --preset native-sanitize -j "$jobs"
+ctest --preset native-sanitize -j "$jobs"
 
 cmake --preset mingw-release
 cmake --build --preset mingw-release -j "$jobs"

@@ -69,7 +69,7 @@ CursorImage ReadDib(std::span<const std::uint8_t> dib, int width, int height) {
                     image.bgra.begin() + static_cast<std::ptrdiff_t>(row * w * 4U));
         const std::size_t maskRow = 40U + w * h * 4U + fileRow * maskStride;
         for (std::size_t x = 0; x < w; ++x) {
-            image.maskSet[row * w + x] = ((dib[maskRow + x / 8U] >> (7U - x % 8U)) & 1U) != 0;
+            image.maskSet[row * w + x] = ((static_cast<unsigned>(dib[maskRow + x / 8U]) >> (7U - x % 8U)) & 1U) != 0;
         }
     }
     return image;
