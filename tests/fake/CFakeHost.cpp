@@ -67,6 +67,16 @@ std::string Iconv(const char* to, const char* from, std::string_view input, std:
     return output;
 }
 
+// UTF-16LE bytes, as iconv writes them, as a text.
+std::u16string FromUtf16Le(std::string_view bytes) {
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8U));
+    }
+    return text;
+}
+
 bool IsRegistryCall(std::string_view line) {
     for (std::string_view prefix : {"create ", "set ", "closekey", "spi "}) {
         if (line.starts_with(prefix)) {
@@ -107,13 +117,7 @@ std::string Utf8(std::u16string_view text) {
 }
 
 std::u16string Utf16(std::string_view utf8) {
-    const std::string bytes = Iconv("UTF-16LE", "UTF-8", utf8, std::string_view("\xFD\xFF", 2));
-    std::u16string out(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8U));
-    }
-    return out;
+    return FromUtf16Le(Iconv("UTF-16LE", "UTF-8", utf8, std::string_view("\xFD\xFF", 2)));
 }
 
 std::string Cp932(std::string_view utf8) { return Iconv("CP932", "UTF-8", utf8, "?"); }
@@ -144,9 +148,7 @@ public:
 
     std::vector<std::byte> ReadFromStart(std::int32_t byteCount) override {
         const std::string line = "read " + Utf8(mPath) + " " + std::to_string(byteCount);
-        if (auto fault = mHost.Enter(line)) {
-            throw CAppError(fault->code, fault->description);
-        }
+        mHost.EnterOrThrow(line);
         const FakeFile* file = mHost.File(mPath);
         if (file == nullptr || byteCount < 0 || file->bytes.size() < static_cast<std::size_t>(byteCount)) {
             throw CAppError(kErrorHandleEof, u"ファイルの終わりに達しました。");
@@ -262,6 +264,12 @@ std::optional<CFakeHost::Fault> CFakeHost::Enter(std::string line) {
     return std::nullopt;
 }
 
+void CFakeHost::EnterOrThrow(const std::string& line) {
+    if (auto fault = Enter(line)) {
+        throw CAppError(fault->code, fault->description);
+    }
+}
+
 void CFakeHost::Leave(const std::string& line) {
     for (auto& [call, action] : mAfter) {
         if (call == line) {
@@ -271,31 +279,23 @@ void CFakeHost::Leave(const std::string& line) {
 }
 
 std::u16string CFakeHost::AppDirectory() {
-    if (auto fault = Enter("appdir")) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow("appdir");
     return appDirectory;
 }
 
 std::u16string CFakeHost::ExeBaseName() {
-    if (auto fault = Enter("basename")) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow("basename");
     return exeBaseName;
 }
 
 std::u16string CFakeHost::AppTitle() {
-    if (auto fault = Enter("title")) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow("title");
     return appTitle;
 }
 
 std::int32_t CFakeHost::ShowMessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
     const std::string line = "box " + Hex(style);
-    if (auto fault = Enter(line)) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow(line);
     mBoxes.push_back({std::u16string(text), style, std::u16string(caption)});
     std::int32_t answer = 1;
     if (mNextAnswer < mAnswers.size()) {
@@ -307,9 +307,7 @@ std::int32_t CFakeHost::ShowMessageBox(std::u16string_view text, std::uint32_t s
 
 bool CFakeHost::FileExists(std::u16string_view path) {
     const std::string line = "exists " + Utf8(path);
-    if (auto fault = Enter(line)) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow(line);
     const FakeFile* file = path.empty() ? nullptr : File(path);
     const bool exists = file != nullptr && !file->directory && !file->hidden && !file->system;
     Leave(line);
@@ -318,9 +316,7 @@ bool CFakeHost::FileExists(std::u16string_view path) {
 
 std::unique_ptr<CHostFile> CFakeHost::OpenFileForRead(std::u16string_view path) {
     const std::string line = "open " + Utf8(path);
-    if (auto fault = Enter(line)) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow(line);
     const FakeFile* file = File(path);
     if (file == nullptr) {
         throw CAppError(kErrorFileNotFound, u"指定されたファイルが見つかりません。");
@@ -338,9 +334,7 @@ std::unique_ptr<CHostFile> CFakeHost::OpenFileForRead(std::u16string_view path) 
 
 std::int32_t CFakeHost::FileLength(std::u16string_view path) {
     const std::string line = "length " + Utf8(path);
-    if (auto fault = Enter(line)) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow(line);
     const FakeFile* file = File(path);
     if (file == nullptr) {
         throw CAppError(kErrorFileNotFound, u"指定されたファイルが見つかりません。");
@@ -352,9 +346,7 @@ std::int32_t CFakeHost::FileLength(std::u16string_view path) {
 
 HostFileTime CFakeHost::FileModificationTime(std::u16string_view path) {
     const std::string line = "mtime " + Utf8(path);
-    if (auto fault = Enter(line)) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow(line);
     const FakeFile* file = File(path);
     if (file == nullptr) {
         throw CAppError(kErrorFileNotFound, u"指定されたファイルが見つかりません。");
@@ -366,16 +358,9 @@ HostFileTime CFakeHost::FileModificationTime(std::u16string_view path) {
 
 std::u16string CFakeHost::AnsiToUnicode(std::span<const std::byte> bytes) {
     const std::string line = "decode " + std::to_string(bytes.size());
-    if (auto fault = Enter(line)) {
-        throw CAppError(fault->code, fault->description);
-    }
+    EnterOrThrow(line);
     const std::string_view input(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::string utf16 = Iconv("UTF-16LE", "CP932", input, std::string_view("\xFD\xFF", 2));
-    std::u16string text(utf16.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
-                                        (static_cast<unsigned char>(utf16[2 * i + 1]) << 8U));
-    }
+    const std::u16string text = FromUtf16Le(Iconv("UTF-16LE", "CP932", input, std::string_view("\xFD\xFF", 2)));
     Leave(line);
     return text;
 }

@@ -155,6 +155,10 @@ private:
 
     // Records the call, then answers the injected fault for it, if any.
     std::optional<Fault> Enter(std::string line);
+    // The same for a service that reports failure by throwing: the injected
+    // fault is thrown as the host's error.
+    void EnterOrThrow(const std::string& line);
+    // Runs the actions queued for after the call.
     void Leave(const std::string& line);
     static std::u16string Fold(std::u16string_view text);
 
