@@ -84,8 +84,10 @@ public:
     virtual std::int32_t FileLength(std::u16string_view path) = 0;
     virtual HostFileTime FileModificationTime(std::u16string_view path) = 0;
 
-    // Decodes bytes in the system's ANSI code page (932 on a Japanese system).
-    virtual std::u16string AnsiToUnicode(std::span<const std::byte> bytes) = 0;
+    // Decodes bytes in the system's ANSI code page (932 on a Japanese system)
+    // and appends the text to text, so that a caller can decode piece by
+    // piece into one buffer.
+    virtual void AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) = 0;
 
     // The registry, Unicode forms: CreateRegistryKey, SetRegistryValue and
     // CloseRegistryKey make the calls RegCreateKeyExW, RegSetValueExW and

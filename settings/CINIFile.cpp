@@ -132,7 +132,8 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
         if (!bytes.empty()) {
             // Bytes that are not valid in the code page come out as the host's
             // converter makes them; the reader adds no rule of its own.
-            const std::u16string text = mHost.AnsiToUnicode(bytes);
+            std::u16string text;
+            mHost.AppendAnsiAsUnicode(bytes, text);
             std::vector<std::byte>().swap(bytes); // the text alone is needed from here on
 
             ParseINIText(text, [this](std::u16string_view strKey, std::u16string_view value) { Store(strKey, value); });

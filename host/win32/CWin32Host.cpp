@@ -152,9 +152,9 @@ HostFileTime CWin32Host::FileModificationTime(std::u16string_view path) {
     return Combine(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
 }
 
-std::u16string CWin32Host::AnsiToUnicode(std::span<const std::byte> bytes) {
+void CWin32Host::AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) {
     if (bytes.empty()) {
-        return {};
+        return;
     }
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         throw ErrOverflow();
@@ -166,12 +166,16 @@ std::u16string CWin32Host::AnsiToUnicode(std::span<const std::byte> bytes) {
         const DWORD error = ::GetLastError();
         throw Win32Error(error);
     }
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    if (::MultiByteToWideChar(CP_ACP, 0, source, sourceLength, text.data(), length) == 0) {
+    // Decoded straight into the caller's text: wchar_t and char16_t are both
+    // UTF-16 code units here, so no second copy is made.
+    const std::size_t start = text.size();
+    text.resize(start + static_cast<std::size_t>(length));
+    auto* target = reinterpret_cast<wchar_t*>(text.data() + start);
+    if (::MultiByteToWideChar(CP_ACP, 0, source, sourceLength, target, length) == 0) {
         const DWORD error = ::GetLastError();
+        text.resize(start);
         throw Win32Error(error);
     }
-    return FromWide(text);
 }
 
 std::int32_t CWin32Host::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,

@@ -1,13 +1,12 @@
 #include "tests/fake/CFakeHost.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
 #include "common/CAppError.h"
+#include "tests/fake/MCodePage.h"
 
 namespace kirva::testing {
 
@@ -23,58 +22,6 @@ std::string Hex(std::uint32_t value) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%02X", value);
     return buffer;
-}
-
-// Converts with iconv in one pass; an invalid input byte becomes U+FFFD (or
-// '?' towards CP932) and the conversion goes on with the next byte.
-std::string Iconv(const char* to, const char* from, std::string_view input, std::string_view replacement) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::runtime_error("iconv_open failed");
-    }
-    std::string output;
-    output.resize(input.size() * 4 + 16);
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* out = output.data();
-    std::size_t outLeft = output.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) {
-            break;
-        }
-        if (errno == E2BIG) {
-            const std::size_t used = static_cast<std::size_t>(out - output.data());
-            output.resize(output.size() * 2);
-            out = output.data() + used;
-            outLeft = output.size() - used;
-            continue;
-        }
-        // EILSEQ or EINVAL: replace one byte and carry on.
-        if (outLeft < replacement.size()) {
-            const std::size_t used = static_cast<std::size_t>(out - output.data());
-            output.resize(output.size() * 2);
-            out = output.data() + used;
-            outLeft = output.size() - used;
-        }
-        std::copy(replacement.begin(), replacement.end(), out);
-        out += replacement.size();
-        outLeft -= replacement.size();
-        ++in;
-        --inLeft;
-    }
-    iconv_close(cd);
-    output.resize(static_cast<std::size_t>(out - output.data()));
-    return output;
-}
-
-// UTF-16LE bytes, as iconv writes them, as a text.
-std::u16string FromUtf16Le(std::string_view bytes) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8U));
-    }
-    return text;
 }
 
 bool IsRegistryCall(std::string_view line) {
@@ -356,13 +303,11 @@ HostFileTime CFakeHost::FileModificationTime(std::u16string_view path) {
     return modified;
 }
 
-std::u16string CFakeHost::AnsiToUnicode(std::span<const std::byte> bytes) {
+void CFakeHost::AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) {
     const std::string line = "decode " + std::to_string(bytes.size());
     EnterOrThrow(line);
-    const std::string_view input(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::u16string text = FromUtf16Le(Iconv("UTF-16LE", "CP932", input, std::string_view("\xFD\xFF", 2)));
+    AppendCp932AsUtf16(bytes, text);
     Leave(line);
-    return text;
 }
 
 std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,

@@ -30,7 +30,8 @@ TEST(ShippedSettingsFile, IsCp932WithCrLfLinesThatAreSectionsOrEntries) {
     }
 
     CFakeHost host;
-    const std::u16string text = host.AnsiToUnicode(std::as_bytes(std::span(bytes)));
+    std::u16string text;
+    host.AppendAnsiAsUnicode(std::as_bytes(std::span(bytes)), text);
     EXPECT_EQ(text.find(u'\uFFFD'), std::u16string::npos) << "bytes that are not code page 932";
     // A line the reader would store under a key the program never asks for,
     // such as a would-be comment "; Arrow=x.cur", is a mistake in this file.

@@ -199,12 +199,15 @@ TEST_F(CWin32HostTest, ModificationTimeIsTheLastWriteTime) {
     EXPECT_EQ(mHost.FileModificationTime(path), 0x01D9ABCD12345678ULL);
 }
 
-TEST_F(CWin32HostTest, AnsiToUnicodeDecodesTheSystemCodePageWhole) {
+TEST_F(CWin32HostTest, AnsiDecodingAppendsTheSystemCodePageText) {
     ASSERT_EQ(::GetACP(), 932U) << "run the tests with a Japanese locale (LC_ALL=ja_JP.UTF-8 under Wine)";
     // "ソ" is 0x83 0x5C in code page 932: its second byte is a backslash.
     const std::vector<std::byte> bytes = Bytes(std::string_view("\x83\x5C\0C:\\\x95\x5C", 8));
-    EXPECT_EQ(mHost.AnsiToUnicode(bytes), std::u16string(u"ソ\0C:\\表", 6));
-    EXPECT_TRUE(mHost.AnsiToUnicode({}).empty());
+    std::u16string text = u"x";
+    mHost.AppendAnsiAsUnicode(bytes, text);
+    EXPECT_EQ(text, std::u16string(u"xソ\0C:\\表", 7));
+    mHost.AppendAnsiAsUnicode({}, text);
+    EXPECT_EQ(text.size(), 7U);
 }
 
 TEST_F(CWin32HostTest, RegistryCallsReachTheUsersHive) {
