@@ -12,6 +12,7 @@ jobs=$(nproc)
 
 cmake --preset native
 cmake --build --preset native -j "$jobs"
+bash scripts/check-tidy.sh
 ctest --preset native -j "$jobs"
 
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
