@@ -7,8 +7,8 @@
 namespace kirva {
 
 namespace {
-// The longest tail that a join accepts: the count of characters has to fit a
-// signed 16-bit number.
+// The longest tail that a join accepts, the longest path that Windows handles;
+// a longer tail raises the overflow error.
 constexpr std::size_t kMaxTailLength = 32767;
 } // namespace
 
@@ -45,8 +45,8 @@ std::u16string CombinePath(std::u16string_view base, std::u16string_view tail) {
         throw ErrOverflow();
     }
     const std::size_t firstKept = tail.find_first_not_of(u'\\');
-    // A tail of the longest length made of backslashes only would step the
-    // 16-bit scan index past its range.
+    // A tail of exactly the longest length that holds backslashes only is
+    // refused too: it reaches the limit without naming anything to append.
     if (firstKept == std::u16string_view::npos && tail.size() == kMaxTailLength) {
         throw ErrOverflow();
     }
