@@ -59,8 +59,8 @@ constexpr std::array<CCase, 1> kPackageCases{{
     {L"package_switch", L"the unpacked release zip switches to KIRVA and back", SwitchesWithTheReleasePackage},
 }};
 
-} // namespace
+const CCaseGroup kRegistered{kPackageCases, ECaseTarget::ReleasePackage};
 
-std::span<const CCase> PackageCases() { return kPackageCases; }
+} // namespace
 
 } // namespace kirva::wine

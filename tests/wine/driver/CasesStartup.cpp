@@ -10,7 +10,6 @@
 #include "CaseSupport.h"
 #include "Cases.h"
 #include "Expectations.h"
-#include "Handles.h"
 #include "Registry.h"
 #include "RemoteCursor.h"
 #include "RemoteFont.h"
@@ -20,6 +19,7 @@
 #include "ToolRun.h"
 #include "Wait.h"
 #include "WindowProbe.h"
+#include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {
 
@@ -52,34 +52,35 @@ void ExpectFailedStart(CCaseContext& context, const std::wstring& exe, const std
 // hand back a handle that must stay open while the program runs.
 struct CUnloadableSettings {
     const wchar_t* name;
-    CHandle (*prepare)(const CToolFolder&);
+    CFileHandle (*prepare)(const CToolFolder&);
 };
 
-CHandle HoldExclusively(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+CFileHandle HoldExclusively(const std::wstring& path) {
+    CFileHandle file(
+        CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         throw std::runtime_error("cannot hold the settings file open");
     }
-    return CHandle(file);
+    return file;
 }
 
 constexpr std::array<CUnloadableSettings, 5> kUnloadableSettings{{
     {L"no data folder",
      [](const CToolFolder& tool) {
          RemoveDirectoryW((tool.Dir() + L"\\data").c_str());
-         return CHandle();
+         return CFileHandle();
      }},
-    {L"no settings file", [](const CToolFolder&) { return CHandle(); }},
+    {L"no settings file", [](const CToolFolder&) { return CFileHandle(); }},
     {L"hidden settings file",
      [](const CToolFolder& tool) {
          tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
          tool.SetAttributes(L"KIRVA_pointer.ini", FILE_ATTRIBUTE_HIDDEN);
-         return CHandle();
+         return CFileHandle();
      }},
     {L"a folder named like the settings file",
      [](const CToolFolder& tool) {
          tool.AddDataDirectory(L"KIRVA_pointer.ini");
-         return CHandle();
+         return CFileHandle();
      }},
     {L"settings file held open exclusively by another process",
      [](const CToolFolder& tool) {
@@ -92,7 +93,7 @@ void FailsWithoutItsSettings(CCaseContext& context) {
     int index = 0;
     for (const CUnloadableSettings& variant : kUnloadableSettings) {
         const CToolFolder tool(CCaseContext::ToolDir(L"startup" + std::to_wstring(++index)), context.builtExe);
-        const CHandle held = variant.prepare(tool);
+        const CFileHandle held = variant.prepare(tool);
         ExpectFailedStart(context, tool.ExePath(), variant.name);
     }
 }
@@ -449,8 +450,8 @@ constexpr std::array<CCase, 4> kStartupCases{{
     {L"window_144dpi", L"the window at 144 dpi; close box", ShowsItsWindowAt144Dpi},
 }};
 
-} // namespace
+const CCaseGroup kRegistered{kStartupCases};
 
-std::span<const CCase> StartupCases() { return kStartupCases; }
+} // namespace
 
 } // namespace kirva::wine

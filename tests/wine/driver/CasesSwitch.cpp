@@ -356,8 +356,8 @@ constexpr std::array<CCase, 11> kSwitchCases{{
     {L"switch_long_path", L"pointer paths longer than MAX_PATH", KeepsPathsLongerThanMaxPath},
 }};
 
-} // namespace
+const CCaseGroup kRegistered{kSwitchCases};
 
-std::span<const CCase> SwitchCases() { return kSwitchCases; }
+} // namespace
 
 } // namespace kirva::wine

@@ -1,12 +1,14 @@
 #pragma once
 
-// Redirecting one import of the target's main module to a small stub placed in
-// the target's memory, to make a registry write fail on purpose or to count
+// Redirecting one import of the target's main module to a hook of the probe
+// DLL (see Probe.h), to make a registry write fail on purpose or to count
 // calls. There is no registry-side way to make RegSetValueExW fail for one
 // value only, so the failure is injected at the call itself.
 //
-// The stubs stay in place until the target exits; the counters they keep are
-// read back from the target's memory.
+// The hooks stay in place until the target exits; the counters they keep are
+// read back from the target's memory. The probe has one hook per function: a
+// second CIatHook on the same function shares it, counts from the moment it
+// was made, and a second failure rule replaces the first.
 
 #include <windows.h>
 
@@ -25,17 +27,22 @@ public:
     // Counts calls and passes every one on.
     static CIatHook CountCalls(HANDLE process, const std::string& functionName);
 
-    // Calls that reached the stub, and calls it made fail.
+    // Calls that reached the hook, and calls it made fail.
     [[nodiscard]] DWORD Calls() const;
     [[nodiscard]] DWORD Failures() const;
     [[nodiscard]] const std::string& Dll() const { return mDll; }
 
 private:
-    CIatHook(HANDLE process, std::uintptr_t callsAt, std::uintptr_t failuresAt, std::string dll);
+    CIatHook(HANDLE process, const std::string& functionName, bool failByName, const std::wstring& valueName,
+             DWORD errorCode);
+
+    [[nodiscard]] DWORD CountAt(std::uintptr_t address) const;
 
     HANDLE mProcess;
-    std::uintptr_t mCallsAt;
-    std::uintptr_t mFailuresAt; // 0 for a counting stub
+    std::uintptr_t mCallsAt = 0;
+    std::uintptr_t mFailuresAt = 0;
+    DWORD mCallsBefore = 0;
+    DWORD mFailuresBefore = 0;
     std::string mDll;
 };
 

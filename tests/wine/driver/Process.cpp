@@ -17,12 +17,12 @@ CTargetProcess::CTargetProcess(const std::wstring& exePath, const std::wstring& 
                                  std::to_string(GetLastError()));
     }
     CloseHandle(info.hThread);
-    mProcess = CHandle(info.hProcess);
+    mProcess.Reset(info.hProcess);
     mId = info.dwProcessId;
 }
 
 CTargetProcess::~CTargetProcess() {
-    if (mProcess.IsValid() && IsRunning()) {
+    if (mProcess && IsRunning()) {
         TerminateProcess(mProcess.Get(), 99);
         WaitForSingleObject(mProcess.Get(), 5000);
     }

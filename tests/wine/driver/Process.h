@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "Handles.h"
+#include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {
 
@@ -36,7 +36,7 @@ public:
     std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout) const;
 
 private:
-    CHandle mProcess;
+    CKernelHandle mProcess;
     DWORD mId = 0;
 };
 

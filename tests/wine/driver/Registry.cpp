@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "Handles.h"
 #include "Text.h"
+#include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {
 
@@ -50,12 +50,12 @@ std::wstring DataText(const CRegValue& value) {
     return hex;
 }
 
-CRegKey OpenKey(HKEY root, const std::wstring& subKey, REGSAM access) {
+CRegistryKey OpenKey(HKEY root, const std::wstring& subKey, REGSAM access) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, subKey.c_str(), 0, access, &key) != ERROR_SUCCESS) {
         return {};
     }
-    return CRegKey(key);
+    return CRegistryKey(key);
 }
 
 void SnapshotKey(HKEY key, const std::wstring& path, CRegSnapshot& snapshot) {
@@ -89,7 +89,7 @@ void SnapshotKey(HKEY key, const std::wstring& path, CRegSnapshot& snapshot) {
         }
         name.resize(nameLength);
         const std::wstring childPath = path.empty() ? name : path + L"\\" + name;
-        if (CRegKey child = OpenKey(key, name, KEY_READ); child.IsValid()) {
+        if (CRegistryKey child = OpenKey(key, name, KEY_READ); child) {
             SnapshotKey(child.Get(), childPath, snapshot);
         }
     }
@@ -128,11 +128,11 @@ std::wstring DescribeValue(const std::optional<CRegValue>& value) {
     return TypeName(value->type) + L" " + std::to_wstring(value->data.size()) + L" bytes " + DataText(*value);
 }
 
-bool KeyExists(const std::wstring& subKey) { return OpenKey(HKEY_CURRENT_USER, subKey, KEY_READ).IsValid(); }
+bool KeyExists(const std::wstring& subKey) { return static_cast<bool>(OpenKey(HKEY_CURRENT_USER, subKey, KEY_READ)); }
 
 std::optional<CRegValue> ReadValue(const std::wstring& subKey, const std::wstring& name) {
-    CRegKey key = OpenKey(HKEY_CURRENT_USER, subKey, KEY_READ);
-    if (!key.IsValid()) {
+    CRegistryKey key = OpenKey(HKEY_CURRENT_USER, subKey, KEY_READ);
+    if (!key) {
         return std::nullopt;
     }
     DWORD type = 0;
@@ -155,7 +155,7 @@ void WriteValue(const std::wstring& subKey, const std::wstring& name, const CReg
     if (status != ERROR_SUCCESS) {
         throw std::runtime_error("RegCreateKeyExW failed for " + Utf8(subKey) + ": " + std::to_string(status));
     }
-    CRegKey key(raw);
+    CRegistryKey key(raw);
     status = RegSetValueExW(key.Get(), name.c_str(), 0, value.type, value.data.data(),
                             static_cast<DWORD>(value.data.size()));
     if (status != ERROR_SUCCESS) {

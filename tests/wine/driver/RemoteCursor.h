@@ -1,8 +1,8 @@
 #pragma once
 
 // Which pointer shape the target shows. Cursor handles mean something only in
-// the process that loaded them, so the shape is identified inside the target
-// with GetIconInfoExW, which names the resource a cursor was loaded from.
+// the process that loaded them, so the shape is identified inside the target,
+// by the probe DLL, with GetIconInfoExW, which names the resource a cursor was loaded from.
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The font a control of another process uses. Font handles are per process,
-// so WM_GETFONT and GetObjectW are run inside the target, by a small thread
-// started there, and the LOGFONTW is read back from its memory.
+// so WM_GETFONT and GetObjectW are run inside the target by the probe DLL,
+// and the LOGFONTW is read back from its memory.
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@ namespace kirva::wine {
 
 // The control's font as the program created it; nullopt when the control
 // has no font set (it then draws with the system font). Throws
-// std::runtime_error when the remote call cannot be made.
+// std::runtime_error when the call in the target fails.
 std::optional<LOGFONTW> ReadRemoteFont(HANDLE process, HWND control);
 
 } // namespace kirva::wine

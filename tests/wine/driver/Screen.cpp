@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Handles.h"
+#include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {
 
@@ -16,8 +16,8 @@ namespace {
 class CDibCanvas {
 public:
     CDibCanvas(int width, int height) : mWidth(width), mHeight(height) {
-        CScreenDc screen;
-        mDc = CMemoryDc(CreateCompatibleDC(screen.Get()));
+        CWindowDC screen(nullptr);
+        mDc = CMemoryDC(CreateCompatibleDC(screen.Get()));
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = width;
@@ -49,7 +49,7 @@ public:
 private:
     int mWidth;
     int mHeight;
-    CMemoryDc mDc;
+    CMemoryDC mDc;
     CGdiObject mBitmap;
     void* mBits = nullptr;
     HGDIOBJ mPrevious = nullptr;
@@ -61,7 +61,7 @@ COLORREF ToColorRef(Pixel pixel) { return RGB((pixel >> 16) & 0xFFU, (pixel >> 8
 
 CImage CaptureScreen(const CPixelRect& rect) {
     CDibCanvas canvas(rect.width, rect.height);
-    CScreenDc screen;
+    CWindowDC screen(nullptr);
     BitBlt(canvas.Dc(), 0, 0, rect.width, rect.height, screen.Get(), rect.left, rect.top, SRCCOPY);
     return canvas.ToImage();
 }

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Handles.h"
 #include "Text.h"
+#include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {
 
@@ -13,11 +13,11 @@ namespace {
 constexpr UINT kJapaneseCodePage = 932;
 
 void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-    HANDLE raw = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (raw == INVALID_HANDLE_VALUE) {
+    const CFileHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         throw std::runtime_error("cannot create " + Utf8(path) + ": error " + std::to_string(GetLastError()));
     }
-    CHandle file(raw);
     DWORD written = 0;
     const bool ok = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                     written == bytes.size();

@@ -1,7 +1,7 @@
 // kirva_wine_driver: drives KIRVA_pointer.exe under Wine for the end-to-end
 // tests, from inside the same Wine prefix.
 //
-//   kirva_wine_driver list
+//   kirva_wine_driver list      one line per case: name, TAB, exe or package, TAB, summary
 //   kirva_wine_driver run <exe> <case>
 //   kirva_wine_driver screenshot <exe> <out.bmp>
 //   kirva_wine_driver dump-hkcu
@@ -11,7 +11,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <exception>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,12 +46,12 @@ void BecomeDpiAware() {
     }
 }
 
-std::vector<CCase> AllCases() {
-    std::vector<CCase> cases;
-    for (const auto& group : {StartupCases(), SwitchCases(), PackageCases()}) {
-        cases.insert(cases.end(), group.begin(), group.end());
-    }
-    return cases;
+// A case name is part of a CTest test name and of the case list that the
+// build reads: lower-case letters, digits and "_".
+bool IsCaseName(std::wstring_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_';
+    });
 }
 
 int Usage() {
@@ -57,15 +59,31 @@ int Usage() {
     return kExitUsage;
 }
 
+// Refuses a table that the build could not turn into one test per case.
 int ListCases() {
-    for (const CCase& item : AllCases()) {
-        PrintLine(std::wstring(item.name) + L"\t" + item.summary);
+    const std::vector<CRegisteredCase> cases = RegisteredCases();
+    std::set<std::wstring> names;
+    for (const CRegisteredCase& registered : cases) {
+        const std::wstring name = registered.item.name;
+        if (!IsCaseName(name)) {
+            PrintLine(L"case name not made of a-z, 0-9 and _ only: \"" + name + L"\"");
+            return kExitUsage;
+        }
+        if (!names.insert(name).second) {
+            PrintLine(L"case registered twice: " + name);
+            return kExitUsage;
+        }
+    }
+    for (const CRegisteredCase& registered : cases) {
+        const wchar_t* target = registered.target == ECaseTarget::ReleasePackage ? L"package" : L"exe";
+        PrintLine(std::wstring(registered.item.name) + L"\t" + target + L"\t" + registered.item.summary);
     }
     return kExitPassed;
 }
 
 int RunCase(const std::wstring& exe, const std::wstring& name) {
-    for (const CCase& item : AllCases()) {
+    for (const CRegisteredCase& registered : RegisteredCases()) {
+        const CCase& item = registered.item;
         if (name != item.name) {
             continue;
         }

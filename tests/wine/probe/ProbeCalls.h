@@ -1,0 +1,58 @@
+#pragma once
+
+// The calls the test driver makes into kirva_probe.dll, which it loads into the
+// program under test. Each call is an export of the probe that serves as a
+// thread start routine: the driver writes a request into the target's memory,
+// runs the export there with CreateRemoteThread and the request's address as
+// its argument, and reads the request back once the thread has ended. The
+// thread's exit code is 0 or the Win32 error code of what went wrong.
+//
+// The requests are plain structs of fixed size, laid out the same in both
+// programs because both are built by the same compiler for x64.
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace kirva::probe {
+
+// Redirects the main module's import of a function to a hook in the probe
+// that counts the calls and passes them on. With failByName, a call whose
+// second argument (the value name of RegSetValueExW) equals failName returns
+// failError instead, without reaching the function. Asked again for the same
+// function, the hook stays and takes the new rule.
+// Errors: ERROR_PROC_NOT_FOUND when the main module does not import the
+// function by name, ERROR_NOT_SUPPORTED when the probe has no hook for it.
+inline constexpr char kHookImport[] = "KirvaProbeHookImport";
+struct CHookRequest {
+    char function[64];
+    BOOL failByName;
+    DWORD failError;
+    wchar_t failName[256];
+    // Results: the DLL the import names, and where the hook's two counters
+    // (LONG) lie in the target's memory, for ReadProcessMemory.
+    char dll[64];
+    std::uint64_t callsAddress;
+    std::uint64_t failuresAddress;
+};
+
+// The font a window of the target uses: WM_GETFONT, then GetObjectW.
+inline constexpr char kReadFont[] = "KirvaProbeReadFont";
+struct CFontRequest {
+    std::uint64_t window;
+    // Results: whether the window has a font of its own, and that font.
+    BOOL hasFont;
+    LOGFONTW font;
+};
+
+// The pointer the system shows now (GetCursorInfo), identified by
+// GetIconInfoExW in the process that loaded it.
+inline constexpr char kReadCursor[] = "KirvaProbeReadCursor";
+struct CCursorRequest {
+    // Results: the resource id it was loaded by (32512 for IDC_ARROW) and the
+    // module it was loaded from.
+    WORD resourceId;
+    wchar_t module[MAX_PATH];
+};
+
+} // namespace kirva::probe
