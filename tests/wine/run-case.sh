@@ -51,6 +51,14 @@ if [[ $exe == *.zip ]]; then
     target='C:\ツール\KIRVA_pointer\KIRVA_pointer.exe'
 fi
 
+# A case that needs files the driver cannot make from inside Wine (a FIFO, a
+# symbolic link) has a set-up script of its own, given the prefix's drive C.
+setup="$here/setup/$case_name.sh"
+if [[ -f $setup ]] && ! bash "$setup" "$WINEPREFIX/drive_c"; then
+    echo "run-case: the set-up of $case_name failed" >&2
+    exit 1
+fi
+
 # The driver bounds each of its own waits; this outer bound only catches a
 # Wine that hangs as a whole.
 timeout --kill-after=10 150 wine "$driver" run "$target" "$case_name"

@@ -28,6 +28,8 @@ struct CCase {
 
 std::span<const CCase> StartupCases();
 std::span<const CCase> SwitchCases();
+// Hostile settings files and registry states.
+std::span<const CCase> HostileCases();
 // Run with the exe of the unpacked release package rather than the built one.
 std::span<const CCase> PackageCases();
 
