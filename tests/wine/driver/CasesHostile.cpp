@@ -49,7 +49,25 @@ struct CSettingsInput {
     // The roles the switch writes (all others keep their seeded values).
     std::function<CRoleValues(const CToolFolder&)> written;
     bool finished;
+    // The box is far wider than the screen: it is centred, so its icon lies
+    // off the screen and cannot be read from the pixels; only its text and
+    // button are checked.
+    bool wideBox = false;
 };
+
+// Clicks the custom switch, confirms, and checks the text of the box that
+// ends it, then presses its OK button.
+void SwitchAndExpectText(CReport& report, CToolRun& run, const std::wstring& text, const std::wstring& what) {
+    run.Click(kIdSetToMyPointer);
+    const CMessageBoxInfo confirmation = run.ExpectBox(ConfirmationBox(ConfirmMyPointerText()), what);
+    run.Answer(confirmation, IDOK, what + L": confirmation");
+    HWND window = WaitForMessageBox(run.Process().Id(), kBoxTimeout);
+    report.Require(window != nullptr, what + L": a box ends the switch");
+    const CMessageBoxInfo box = ReadMessageBox(window);
+    report.ExpectEqual(what + L": result box text", text, box.text);
+    report.Note(what + L": result box at " + Describe(WindowRectOf(window)));
+    run.Answer(box, IDOK, what + L": result box");
+}
 
 // Starts the tool with the settings, which must give a normal start, runs a
 // custom switch and checks its box, the pointer key and the whole hive.
@@ -70,7 +88,11 @@ void SwitchWithSettings(CCaseContext& context, const CSettingsInput& input) {
     CToolRun run = CToolRun::Shown(report, tool.ExePath());
     report.Note(what + L": window shown " + MillisecondsSince(start) + L" after the start");
     const CClock::time_point click = CClock::now();
-    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), input.result(tool), what);
+    if (input.wideBox) {
+        SwitchAndExpectText(report, run, input.result(tool).text, what);
+    } else {
+        run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), input.result(tool), what);
+    }
     report.Note(what + L": switch with its two boxes took " + MillisecondsSince(click));
 
     ExpectRoles(report, input.written(tool), what);
@@ -124,10 +146,12 @@ void ReadsHugeSettingsWhole(CCaseContext& context) {
     }
 }
 
-// Random bytes (fixed seed), a file of CRs only, and a value too long to be
-// joined to the data folder.
+// Random bytes (fixed seed), a file of CRs only, and values on either side
+// of the longest that can be joined: the tail of the second join is "data\"
+// and the value, which may hold 32,767 characters, so a value of 32,762
+// joins (and names no file) and one of 32,763 is refused as an overflow.
 void SurvivesByteSoup(CCaseContext& context) {
-    const std::array<CSettingsInput, 3> inputs{{
+    const std::array<CSettingsInput, 4> inputs{{
         {L"1 MB of random bytes",
          L"random",
          [] {
@@ -151,9 +175,21 @@ void SurvivesByteSoup(CCaseContext& context) {
          [](const CToolFolder&) { return CompletionBox(); },
          [](const CToolFolder&) { return CRoleValues{}; },
          true},
-        {L"value of 32768 characters",
+        {L"value of 32762 characters",
+         L"longest",
+         [] { return "AppStarting=busy.ani\r\nArrow=" + std::string(32762, 'a') + "\r\nWait=busy.ani\r\n"; },
+         {L"busy.ani"},
+         [](const CToolFolder& tool) {
+             return ErrorBox(PointerFileMissing(tool.DataPath(std::wstring(32762, L'a'))), L"80040204");
+         },
+         [](const CToolFolder& tool) {
+             return Files(tool, {{L"AppStarting", L"busy.ani"}});
+         },
+         false,
+         true},
+        {L"value of 32763 characters",
          L"overflow",
-         [] { return "AppStarting=busy.ani\r\nArrow=" + std::string(32768, 'a') + "\r\nWait=busy.ani\r\n"; },
+         [] { return "AppStarting=busy.ani\r\nArrow=" + std::string(32763, 'a') + "\r\nWait=busy.ani\r\n"; },
          {L"busy.ani"},
          [](const CToolFolder&) { return ErrorBox(Wide(texts::kOverflow), L"00000006"); },
          [](const CToolFolder& tool) {
@@ -302,7 +338,7 @@ void CreatesTheKeyBesideValuesOfItsName(CCaseContext& context) {
 
 constexpr std::array<CCase, 6> kHostileCases{{
     {L"hostile_huge_settings", L"100 MB settings file, one line of 10 MB", ReadsHugeSettingsWhole},
-    {L"hostile_byte_soup", L"random bytes, only CRs, a value too long to join", SurvivesByteSoup},
+    {L"hostile_byte_soup", L"random bytes, only CRs, values at the join limit", SurvivesByteSoup},
     {L"hostile_nul_bytes", L"NUL bytes in a key and a value: the box shows the whole path", ShowsNulBytesInTheBox},
     {L"hostile_invalid_bytes", L"a lead byte before CR LF spoils only its own line", KeepsLinesAfterInvalidBytes},
     {L"hostile_settings_not_a_file", L"a FIFO, a dangling link, a link loop as the settings file",
