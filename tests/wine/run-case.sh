@@ -10,7 +10,9 @@
 # a user would, and the case drives the exe from there.
 #
 # The driver runs inside the prefix and drives the exe; its report goes to
-# stdout and its exit code is the case's.
+# stdout and its exit code is the case's. A case that needs files Wine cannot
+# make (a FIFO, a symbolic link) brings setup/<case>.sh, run first with the
+# prefix's drive_c folder as its argument.
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -1,17 +1,20 @@
 // Hostile input through the real exe: settings files as an attacker or a
 // careless editor would leave them (huge, one endless line, random bytes,
-// bytes that are not valid in code page 932, NUL bytes, nothing but CRs, a
-// value too long to join, no file at all but a FIFO or a dangling link), and
-// a registry whose pointer key's place is taken by values. Each run ends in
-// the box the input calls for or in a normal start, within the driver's
-// bounds, and HKEY_CURRENT_USER changes nowhere outside the pointer key.
+// bytes that are not valid in code page 932, NUL bytes, nothing but CRs,
+// values at the longest a path join takes, no file at all but a FIFO or a
+// link to nowhere), and a registry whose pointer key's place is taken by
+// values. Each run ends in the box the input calls for or in a normal start,
+// within the driver's bounds, and HKEY_CURRENT_USER changes nowhere outside
+// the pointer key.
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CaseSupport.h"
