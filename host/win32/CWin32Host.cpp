@@ -65,6 +65,25 @@ WIN32_FILE_ATTRIBUTE_DATA FileAttributeData(std::u16string_view path) {
     return data;
 }
 
+// The text as a message box can show it whole. MessageBoxW takes
+// NUL-terminated strings, so a NUL inside the text would end it there and the
+// rest, the number line of an error box included, would never be seen. The
+// other C0 control characters have no visible form of their own, so a path
+// holding one would read as another path, one that may well exist. Each such
+// character becomes U+FFFD, the character that stands for one that cannot be
+// shown: one for one, so the text keeps its length, and unlike an escape such
+// as "\0" it cannot be mistaken for a backslash of a path. TAB, LF and CR
+// stay: the box expands tabs and breaks lines at CR LF.
+std::wstring VisibleBoxText(std::u16string_view text) {
+    std::wstring visible = ToWide(text);
+    for (wchar_t& c : visible) {
+        if (c < L' ' && c != L'\t' && c != L'\n' && c != L'\r') {
+            c = L'\xFFFD';
+        }
+    }
+    return visible;
+}
+
 std::uint64_t Combine(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32U) | low; }
 
 // The HKEY that a host key stands for. A predefined root key comes as its
@@ -104,8 +123,8 @@ std::u16string CWin32Host::ExeBaseName() {
 std::u16string CWin32Host::AppTitle() { return std::u16string(texts::kAppTitle); }
 
 std::int32_t CWin32Host::ShowMessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
-    const std::wstring wideText = ToWide(text);
-    const std::wstring wideCaption = ToWide(caption);
+    const std::wstring wideText = VisibleBoxText(text);
+    const std::wstring wideCaption = VisibleBoxText(caption);
     const int button = ::MessageBoxW(mOwner, wideText.c_str(), wideCaption.c_str(), style);
     if (button == 0) {
         const DWORD error = ::GetLastError();

@@ -163,8 +163,8 @@ std::optional<RegValue> CFakeHost::RegValueOf(std::u16string_view keyPath, std::
     return value->second;
 }
 
-void CFakeHost::FailCall(std::string call, std::int32_t code, std::u16string description, int times) {
-    mFaults.push_back({std::move(call), code, std::move(description), times});
+void CFakeHost::FailCall(std::string call, std::int32_t code, std::u16string description, int times, int skip) {
+    mFaults.push_back({std::move(call), code, std::move(description), times, skip});
 }
 
 void CFakeHost::AfterCall(std::string call, std::function<void()> action) {
@@ -202,6 +202,10 @@ std::optional<CFakeHost::Fault> CFakeHost::Enter(std::string line) {
     mCalls.push_back(line);
     for (Fault& fault : mFaults) {
         if (fault.call == line && fault.timesLeft != 0) {
+            if (fault.skipLeft > 0) {
+                --fault.skipLeft;
+                continue;
+            }
             if (fault.timesLeft > 0) {
                 --fault.timesLeft;
             }

@@ -105,8 +105,11 @@ public:
 
     // Failures. The next calls whose line equals call fail: a registry or
     // pointer-reload call returns code; any other service raises a CAppError
-    // with code and description. times < 0 means every matching call.
-    void FailCall(std::string call, std::int32_t code, std::u16string description = u"fake failure", int times = -1);
+    // with code and description. times < 0 means every matching call. The
+    // first skip matching calls pass, so skip k-1 with times 1 fails exactly
+    // the k-th call of that line.
+    void FailCall(std::string call, std::int32_t code, std::u16string description = u"fake failure", int times = -1,
+                  int skip = 0);
     // Runs action right after a call whose line equals call has done its work.
     void AfterCall(std::string call, std::function<void()> action);
 
@@ -150,6 +153,7 @@ private:
         std::int32_t code;
         std::u16string description;
         int timesLeft;
+        int skipLeft;
     };
     using ValueMap = std::map<std::u16string, RegValue>; // keyed by the folded name
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/CAppError.h"
@@ -237,6 +239,90 @@ TEST_F(CWin32HostTest, RegistryCallsReachTheUsersHive) {
     EXPECT_EQ(FromWide(stored), value);
     ::RegDeleteTreeW(HKEY_CURRENT_USER, ToWide(subKey).c_str());
     ::RegDeleteKeyW(HKEY_CURRENT_USER, ToWide(subKey).c_str());
+}
+
+// What a message box of this process shows, read by a second thread that then
+// presses OK: the text of the box's static (id 0xFFFF) and its caption.
+struct CShownBox {
+    std::wstring text;
+    std::wstring caption;
+};
+
+CShownBox ShowAndReadBox(CWin32Host& host, std::u16string_view text, std::u16string_view caption) {
+    CShownBox shown;
+    const DWORD mainThreadId = ::GetCurrentThreadId();
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        // Bounded: a box that never appears fails the test instead of hanging it.
+        for (int tries = 0; tries < 500 && !done.load(); ++tries) {
+            HWND box = nullptr;
+            ::EnumThreadWindows(
+                mainThreadId,
+                [](HWND window, LPARAM found) {
+                    wchar_t className[16] = {};
+                    ::GetClassNameW(window, className, 16);
+                    if (std::wstring_view(className) == L"#32770" && ::IsWindowVisible(window)) {
+                        *reinterpret_cast<HWND*>(found) = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&box));
+            if (box != nullptr) {
+                wchar_t buffer[512] = {};
+                ::GetWindowTextW(::GetDlgItem(box, 0xFFFF), buffer, 512);
+                shown.text = buffer;
+                ::GetWindowTextW(box, buffer, 512);
+                shown.caption = buffer;
+                ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            ::Sleep(20);
+        }
+    });
+    const std::int32_t button = host.ShowMessageBox(text, MB_OK | MB_ICONERROR, caption);
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(button, IDOK);
+    return shown;
+}
+
+// A box shows its whole text: a NUL would end the text that MessageBoxW takes,
+// and the other C0 controls would vanish from a path, so each shows as U+FFFD.
+// Tabs and line breaks stay as they are.
+TEST_F(CWin32HostTest, MessageBoxShowsTheWholeTextWithControlsMadeVisible) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::wstring shown;
+    } cases[] = {
+        {"plain error text", u"マウスポインタの設定に失敗しました。\r\n80040203",
+         L"マウスポインタの設定に失敗しました。\r\n80040203"},
+        {"NUL inside a path", std::u16string(u"ありません。C:\\data\\a.cur") + u'\0' + u"x\r\n80040204",
+         L"ありません。C:\\data\\a.cur\xFFFDx\r\n80040204"},
+        {"other C0 controls",
+         u"a\x01"
+         u"b\x1B"
+         u"c\x1F"
+         u"d\r\n00000006",
+         L"a\xFFFD"
+         L"b\xFFFD"
+         L"c\xFFFD"
+         L"d\r\n00000006"},
+        {"tab, lone LF and DEL kept",
+         u"a\tb\nc\x7F"
+         u"d",
+         L"a\tb\nc\x7F"
+         L"d"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const CShownBox shown = ShowAndReadBox(mHost, row.text, texts::kAppTitle);
+        EXPECT_EQ(shown.text, row.shown);
+        EXPECT_EQ(shown.caption, ToWide(texts::kAppTitle));
+    }
+    const CShownBox shown = ShowAndReadBox(mHost, u"x", std::u16string(u"KIRVA\0tool", 10));
+    EXPECT_EQ(shown.caption, L"KIRVA\xFFFDtool") << "the caption is shown whole too";
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 # a user would, and the case drives the exe from there.
 #
 # The driver runs inside the prefix and drives the exe; its report goes to
-# stdout and its exit code is the case's.
+# stdout and its exit code is the case's. A case that needs files Wine cannot
+# make (a FIFO, a symbolic link) brings setup/<case>.sh, run first with the
+# prefix's drive_c folder as its argument.
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -49,6 +51,14 @@ if [[ $exe == *.zip ]]; then
         exit 1
     fi
     target='C:\ツール\KIRVA_pointer\KIRVA_pointer.exe'
+fi
+
+# A case that needs files the driver cannot make from inside Wine (a FIFO, a
+# symbolic link) has a set-up script of its own, given the prefix's drive C.
+setup="$here/setup/$case_name.sh"
+if [[ -f $setup ]] && ! bash "$setup" "$WINEPREFIX/drive_c"; then
+    echo "run-case: the set-up of $case_name failed" >&2
+    exit 1
 fi
 
 # The driver bounds each of its own waits; this outer bound only catches a

@@ -82,6 +82,10 @@ void CToolFolder::WriteSettings(const std::wstring& fileName, const std::wstring
     WriteWholeFile(DataPath(fileName), ToCodePage932(text));
 }
 
+void CToolFolder::WriteSettingsBytes(const std::wstring& fileName, const std::string& bytes) const {
+    WriteWholeFile(DataPath(fileName), bytes);
+}
+
 void CToolFolder::AddPointerFile(const std::wstring& relative) const {
     const std::wstring path = DataPath(relative);
     CreateDirectories(ParentOf(path));

@@ -28,6 +28,9 @@ public:
     // Writes data\<fileName> in code page 932; lines are taken as given, so
     // the caller writes the CR LF line ends.
     void WriteSettings(const std::wstring& fileName, const std::wstring& text) const;
+    // Writes data\<fileName> with exactly these bytes, for settings that no
+    // text converts to (bytes that are not valid in code page 932).
+    void WriteSettingsBytes(const std::wstring& fileName, const std::string& bytes) const;
     void AddPointerFile(const std::wstring& relative) const;
     void AddDataDirectory(const std::wstring& relative) const;
     void SetAttributes(const std::wstring& relative, DWORD attributes) const;
