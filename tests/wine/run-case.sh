@@ -37,10 +37,7 @@ done
 
 wine_env_start || exit 1
 
-# Wine maps the Linux root to drive Z:.
-to_windows() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
-
-target=$(to_windows "$exe")
+target=$(wine_env_to_windows "$exe")
 if [[ $exe == *.zip ]]; then
     unpacked="$WINEPREFIX/drive_c/ツール/KIRVA_pointer"
     mkdir -p "$unpacked"

@@ -12,5 +12,4 @@ done
 
 trap wine_env_stop EXIT
 wine_env_start || exit 1
-# Wine maps the Unix root to drive Z:.
-timeout --kill-after=5 120 wine "$probe" "Z:${data//\//\\}" "Z:${table//\//\\}"
+timeout --kill-after=5 120 wine "$probe" "$(wine_env_to_windows "$data")" "$(wine_env_to_windows "$table")"
