@@ -1,12 +1,16 @@
 // pointergen: draws the KIRVA pointer set and writes it as Windows pointer
 // files, together with the settings file that maps each role to its file.
 //
-//   pointergen --data <folder> [--sheet <file.png>] [--hotspots <file.txt>]
+//   pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>]
+//              [--reference <folder>]
 //
-// --data      writes one .cur or .ani file per pointer role and KIRVA_pointer.ini
-// --sheet     writes a contact sheet of the whole set (PNG)
-// --hotspots  writes "<file> <size> <x> <y>" lines: the hotspot of every image,
-//             for the tests that load the files through Windows
+// --data       writes one .cur or .ani file per pointer role and KIRVA_pointer.ini
+// --sheet      writes a contact sheet of the whole set (PNG)
+// --hotspots   writes "<file> <size> <x> <y>" lines: the hotspot of every image,
+//              for the tests that load the files through Windows
+// --reference  writes "<file>.<size>.bgra" per file and size: the first frame's
+//              pixels as drawn (blue, green, red, alpha; rows from the top), so
+//              that those tests can tell each loaded pointer by its picture
 
 #include "MContactSheet.h"
 #include "MCursorFile.h"
@@ -31,12 +35,14 @@ namespace {
 
 constexpr int kSheetSmallSize = 32;
 constexpr int kSheetLargeSize = 96;
+constexpr std::size_t kSheetSizesDesign = 1; // the normal arrow
 constexpr const char* kSettingsFileName = "KIRVA_pointer.ini";
 
 struct Options {
     std::optional<fs::path> dataFolder;
     std::optional<fs::path> sheet;
     std::optional<fs::path> hotspots;
+    std::optional<fs::path> reference;
 };
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
@@ -96,7 +102,12 @@ void WriteSheet(const fs::path& path) {
         entries.push_back(
             {design.role, RenderPointer(design, kSheetSmallSize, 0), RenderPointer(design, kSheetLargeSize, 0)});
     }
-    WriteFile(path, EncodePng(ComposeContactSheet(entries)));
+    // The normal arrow at every size a file holds, up to the largest.
+    std::vector<CSheetSize> sizes;
+    for (int size : PointerSizes()) {
+        sizes.push_back({size, RenderPointer(PointerDesigns()[kSheetSizesDesign], size, 0)});
+    }
+    WriteFile(path, EncodePng(ComposeContactSheet(entries, sizes)));
 }
 
 void WriteHotspots(const fs::path& path) {
@@ -109,6 +120,16 @@ void WriteHotspots(const fs::path& path) {
     }
     const std::string s = text.str();
     WriteFile(path, Bytes(s.begin(), s.end()));
+}
+
+void WriteReference(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const CPointerDesign& design : PointerDesigns()) {
+        for (int size : PointerSizes()) {
+            const CPointerImage image = RenderPointer(design, size, 0);
+            WriteFile(folder / (std::string(design.fileName) + "." + std::to_string(size) + ".bgra"), image.image.bgra);
+        }
+    }
 }
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
@@ -125,11 +146,13 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.sheet = value;
         } else if (arg == "--hotspots") {
             options.hotspots = value;
+        } else if (arg == "--reference") {
+            options.reference = value;
         } else {
             return std::nullopt;
         }
     }
-    if (!options.dataFolder && !options.sheet && !options.hotspots) {
+    if (!options.dataFolder && !options.sheet && !options.hotspots && !options.reference) {
         return std::nullopt;
     }
     return options;
@@ -140,7 +163,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseArguments(argc, argv);
     if (!options) {
-        std::fputs("usage: pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>]\n", stderr);
+        std::fputs(
+            "usage: pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>] "
+            "[--reference <folder>]\n",
+            stderr);
         return 2;
     }
     try {
@@ -152,6 +178,9 @@ int main(int argc, char** argv) {
         }
         if (options->hotspots) {
             WriteHotspots(*options->hotspots);
+        }
+        if (options->reference) {
+            WriteReference(*options->reference);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pointergen: %s\n", error.what());

@@ -19,6 +19,9 @@ set(KIRVA_OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(KIRVA_DATA_DIR ${KIRVA_OUT_DIR}/data)
 set(KIRVA_POINTERSET_DIR ${CMAKE_BINARY_DIR}/pointerset)
 set(KIRVA_POINTER_HOTSPOTS ${KIRVA_POINTERSET_DIR}/hotspots.txt)
+# The generator's pictures of every pointer at every size, which the Wine
+# tests compare with what user32 loads from the files.
+set(KIRVA_POINTER_REFERENCE ${KIRVA_POINTERSET_DIR}/reference)
 set(KIRVA_GUIDE_NAME KIRVA_pointer.txt)
 set(KIRVA_PACKAGE ${CMAKE_BINARY_DIR}/KIRVA_pointer-${PROJECT_VERSION}-win64.zip)
 
@@ -35,15 +38,16 @@ ExternalProject_Add(kirva_pointergen_host
 
 add_custom_command(
   OUTPUT ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTERSET_DIR}/pointers.png
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KIRVA_DATA_DIR}
+         ${KIRVA_POINTER_REFERENCE}/kirva_arrow.cur.32.bgra
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KIRVA_DATA_DIR} ${KIRVA_POINTER_REFERENCE}
   COMMAND ${KIRVA_POINTERGEN} --data ${KIRVA_DATA_DIR} --hotspots ${KIRVA_POINTER_HOTSPOTS}
-          --sheet ${KIRVA_POINTERSET_DIR}/pointers.png
+          --sheet ${KIRVA_POINTERSET_DIR}/pointers.png --reference ${KIRVA_POINTER_REFERENCE}
   DEPENDS kirva_pointergen_host ${KIRVA_POINTERGEN}
   COMMENT "Drawing the KIRVA pointer set into ${KIRVA_DATA_DIR}"
   VERBATIM
 )
 add_custom_target(kirva_pointer_data ALL
-  DEPENDS ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS}
+  DEPENDS ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTER_REFERENCE}/kirva_arrow.cur.32.bgra
 )
 
 # The package needs the exe, whose target another directory defines, so it is
@@ -75,7 +79,8 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
 # A real consumer of the files: under Wine, user32 loads every shipped pointer
 # and reports its hotspot.
-add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp)
+add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp
+                                  ${KIRVA_REPO_DIR}/tests/pointerset/wine/PointerImage.cpp)
 target_link_libraries(kirva_cursor_probe PRIVATE kirva_warnings)
 target_compile_definitions(kirva_cursor_probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_options(kirva_cursor_probe PRIVATE -municode -static)
@@ -84,7 +89,7 @@ add_dependencies(kirva_cursor_probe kirva_pointer_data)
 
 add_test(NAME pointerset.wine_load_cursors
   COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/wine/run-cursor-probe.sh
-          $<TARGET_FILE:kirva_cursor_probe> ${KIRVA_DATA_DIR} ${KIRVA_POINTER_HOTSPOTS}
+          $<TARGET_FILE:kirva_cursor_probe> ${KIRVA_DATA_DIR} ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTER_REFERENCE}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
 )
 set_tests_properties(pointerset.wine_load_cursors PROPERTIES

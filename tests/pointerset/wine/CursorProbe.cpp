@@ -1,13 +1,17 @@
 // Loads pointer files the way Windows does and checks what user32 makes of
 // them: every file must load as a cursor, and every image size must come back
-// with the hotspot the generator intended.
+// with the hotspot the generator intended and the very pixels it drew, the
+// 256-pixel PNG images included (not a smaller image scaled up).
 //
-//   kirva_cursor_probe <data folder> <hotspot table>
+//   kirva_cursor_probe <data folder> <hotspot table> <reference folder>
 //
-// The table has one "<file> <size> <x> <y>" line per image. The program prints
+// The table has one "<file> <size> <x> <y>" line per image; the reference
+// folder holds the generator's pictures (PointerImage.h). The program prints
 // one line per check and exits with 0 only when every check passed.
 
 #include <windows.h>
+
+#include "PointerImage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -185,8 +189,10 @@ public:
                   " jiffies, every frame with the same hotspot: " + (sameHotspot ? "yes" : "no"));
     }
 
-    // Every size of the file, asked for explicitly as a larger pointer size does.
-    void CheckEverySize(const std::wstring& path, const std::string& name, const std::map<int, Hotspot>& sizes) {
+    // Every size of the file, asked for explicitly as a larger pointer size
+    // does: the image of that size itself, pixel for pixel as drawn.
+    void CheckEverySize(const std::wstring& path, const std::string& name, const std::map<int, Hotspot>& sizes,
+                        const std::wstring& referenceFolder) {
         for (const auto& [size, hotspot] : sizes) {
             CCursor cursor(
                 static_cast<HCURSOR>(LoadImageW(nullptr, path.c_str(), IMAGE_CURSOR, size, size, LR_LOADFROMFILE)));
@@ -199,6 +205,18 @@ public:
                       static_cast<int>(info.Info().yHotspot) == hotspot.y,
                   name + " " + std::to_string(size) + " px: got " + std::to_string(info.Width()) + " px, hotspot " +
                       HotspotText(info) + ", expected " + HotspotText(hotspot));
+            const auto pixels = kirva::pointerimage::ReadPointerPixels(cursor.Get());
+            const auto reference = kirva::pointerimage::ReadReference(referenceFolder, Widen(name), size);
+            if (!pixels || !reference) {
+                Check(false, name + " " + std::to_string(size) +
+                                 " px: " + (pixels ? "no reference picture" : "no 32-bit colour image from user32"));
+                continue;
+            }
+            const kirva::pointerimage::CDifference difference = kirva::pointerimage::Compare(
+                *pixels, *reference, kirva::pointerimage::kPixelTolerance);
+            Check(difference.pixelsOff == 0, name + " " + std::to_string(size) + " px: the pixels as drawn (" +
+                                                 std::to_string(difference.pixelsOff) + " off, largest difference " +
+                                                 std::to_string(difference.largest) + ")");
         }
     }
 
@@ -221,8 +239,8 @@ private:
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        Print("usage: kirva_cursor_probe <data folder> <hotspot table>");
+    if (argc != 4) {
+        Print("usage: kirva_cursor_probe <data folder> <hotspot table> <reference folder>");
         return 2;
     }
     const std::wstring folder = argv[1];
@@ -235,7 +253,7 @@ int wmain(int argc, wchar_t** argv) {
     for (const auto& [name, sizes] : table) {
         const std::wstring path = folder + L"\\" + Widen(name);
         probe.CheckDefaultLoad(path, name, sizes);
-        probe.CheckEverySize(path, name, sizes);
+        probe.CheckEverySize(path, name, sizes, argv[3]);
         probe.CheckAnimation(path, name, name.ends_with(".ani"));
     }
     Print(std::to_string(table.size()) + " files, " + std::to_string(probe.Failures()) + " failed checks");
