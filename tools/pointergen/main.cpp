@@ -6,11 +6,12 @@
 //
 // --data       writes one .cur or .ani file per pointer role and KIRVA_pointer.ini
 // --sheet      writes a contact sheet of the whole set (PNG)
-// --hotspots   writes "<file> <size> <x> <y>" lines: the hotspot of every image,
-//              for the tests that load the files through Windows
-// --reference  writes "<file>.<size>.bgra" per file and size: the first frame's
-//              pixels as drawn (blue, green, red, alpha; rows from the top), so
-//              that those tests can tell each loaded pointer by its picture
+// --hotspots   writes "<file> <size> <x> <y> <role>" lines: the hotspot of
+//              every image, for the tests that load the files through Windows
+// --reference  writes "<role>.<size>.bgra" per pointer role and size: the first
+//              frame's pixels as drawn (blue, green, red, alpha; rows from the
+//              top), so that those tests can tell each loaded pointer by its
+//              picture, whatever file it was loaded from
 
 #include "MContactSheet.h"
 #include "MCursorFile.h"
@@ -115,7 +116,8 @@ void WriteHotspots(const fs::path& path) {
     for (const CPointerDesign& design : PointerDesigns()) {
         for (int size : PointerSizes()) {
             const CPointerImage image = RenderPointer(design, size, 0);
-            text << design.fileName << ' ' << size << ' ' << image.hotspotX << ' ' << image.hotspotY << '\n';
+            text << design.fileName << ' ' << size << ' ' << image.hotspotX << ' ' << image.hotspotY << ' '
+                 << design.role << '\n';
         }
     }
     const std::string s = text.str();
@@ -127,7 +129,7 @@ void WriteReference(const fs::path& folder) {
     for (const CPointerDesign& design : PointerDesigns()) {
         for (int size : PointerSizes()) {
             const CPointerImage image = RenderPointer(design, size, 0);
-            WriteFile(folder / (std::string(design.fileName) + "." + std::to_string(size) + ".bgra"), image.image.bgra);
+            WriteFile(folder / (std::string(design.role) + "." + std::to_string(size) + ".bgra"), image.image.bgra);
         }
     }
 }

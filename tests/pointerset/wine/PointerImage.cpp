@@ -73,10 +73,8 @@ std::optional<CPointerPixels> ReadPointerPixels(HCURSOR cursor) {
     return pixels;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadReference(const std::wstring& folder, const std::wstring& fileName,
-                                                       int size) {
-    const std::filesystem::path path = std::filesystem::path(folder) /
-                                       (fileName + L"." + std::to_wstring(size) + L".bgra");
+std::optional<std::vector<std::uint8_t>> ReadReference(const std::wstring& folder, const std::wstring& role, int size) {
+    const std::filesystem::path path = std::filesystem::path(folder) / (role + L"." + std::to_wstring(size) + L".bgra");
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -86,6 +84,18 @@ std::optional<std::vector<std::uint8_t>> ReadReference(const std::wstring& folde
         return std::nullopt;
     }
     return bytes;
+}
+
+DWORD AnimationSteps(HCURSOR cursor) {
+    using FrameInfo = HCURSOR(WINAPI*)(HCURSOR, DWORD, DWORD, DWORD*, DWORD*);
+    const auto frameInfo = reinterpret_cast<FrameInfo>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetCursorFrameInfo")));
+    DWORD rate = 0;
+    DWORD steps = 0;
+    if (frameInfo == nullptr || cursor == nullptr || frameInfo(cursor, 0, 0, &rate, &steps) == nullptr) {
+        return 0;
+    }
+    return steps;
 }
 
 CDifference Compare(const CPointerPixels& loaded, const std::vector<std::uint8_t>& reference, int tolerance) {
