@@ -33,6 +33,17 @@ done
 
 say() { printf 'run.sh: %s\n' "$*" >&2; }
 
+prefix=${KIRVA_RUN_PREFIX:-$HOME/.local/share/kirva-wine}
+# The prefix is this script's own only when it carries the marker that the
+# script leaves in the prefixes it makes. Anything else at that path, such as
+# an existing Wine prefix, is the user's: it is never changed or deleted.
+marker=$prefix/.kirva-prefix
+if [[ -e $prefix && ! -f $marker ]] && [[ ! -d $prefix || -n $(ls -A "$prefix") ]]; then
+    say "$prefix exists and was not made by run.sh: refusing to use or delete it."
+    say "Set KIRVA_RUN_PREFIX to a new folder (it is made there), or remove $prefix yourself."
+    exit 1
+fi
+
 # Everything the build and Wine need: Debian packages and the locale.
 bash "$root/scripts/install-deps.sh"
 
@@ -79,16 +90,6 @@ else
     say "no usable display: running on Xvfb $DISPLAY"
 fi
 
-prefix=${KIRVA_RUN_PREFIX:-$HOME/.local/share/kirva-wine}
-# The prefix is this script's own only when it carries the marker that the
-# script leaves in the prefixes it makes. Anything else at that path, such as
-# an existing Wine prefix, is the user's: it is never changed or deleted.
-marker=$prefix/.kirva-prefix
-if [[ -e $prefix && ! -f $marker ]] && [[ ! -d $prefix || -n $(ls -A "$prefix") ]]; then
-    say "$prefix exists and was not made by run.sh: refusing to use or delete it."
-    say "Set KIRVA_RUN_PREFIX to a new folder (it is made there), or remove $prefix yourself."
-    exit 1
-fi
 making=""
 finish() {
     if [[ -f $marker ]]; then
