@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds KIRVA_pointer.exe and starts it under Wine with its data folder, in
 # the Japanese locale (ANSI code page 932) and a Wine prefix of its own that
-# is kept between runs (~/.local/share/kirva-wine, or $KIRVA_RUN_PREFIX).
+# is kept between runs (~/.local/share/kirva-wine, or $KIRVA_RUN_PREFIX). A
+# non-empty folder there that this script did not make (an existing Wine
+# prefix, say) is never used or deleted: the script stops instead.
 #
 #   bash scripts/run.sh [--screenshot FILE.png] [--no-build]
 #
@@ -26,7 +28,7 @@ while (($# > 0)); do
         shift 2
         ;;
     --no-build) build=0; shift ;;
-    -h | --help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
     esac
 done
