@@ -49,6 +49,11 @@ guide=$(entry KIRVA_pointer.txt | head -c 3 | od -An -tx1 | tr -d ' \n')
 [[ $guide == efbbbf ]] || fail "the guide does not start with a UTF-8 byte-order mark"
 entry KIRVA_pointer.txt | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "the guide is not valid UTF-8"
 check_crlf KIRVA_pointer.txt
+# The version is set once, in the build; the guide, which also tells of each
+# version's changes, must be brought up to it.
+version=${folder#KIRVA_pointer-}
+entry KIRVA_pointer.txt | grep -q "^バージョン $version"$'\r'"\?\$" || fail "the guide is not for version $version"
+entry KIRVA_pointer.txt | grep -q "「$folder」フォルダ" || fail "the guide does not name the folder $folder"
 entry LICENSE.txt | LC_ALL=C grep -q '[^[:print:][:space:]]' && fail "the licence is not plain ASCII"
 entry LICENSE.txt | grep -q '^MIT License' || fail "the licence is not the MIT licence"
 check_crlf LICENSE.txt
