@@ -27,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ namespace {
 
 constexpr int kSheetSmallSize = 32;
 constexpr int kSheetLargeSize = 96;
-constexpr std::size_t kSheetSizesDesign = 1; // the normal arrow
+constexpr std::string_view kSheetSizesRole = "Arrow"; // shown at every size
 constexpr const char* kSettingsFileName = "KIRVA_pointer.ini";
 
 struct Options {
@@ -105,8 +106,13 @@ void WriteSheet(const fs::path& path) {
     }
     // The normal arrow at every size a file holds, up to the largest.
     std::vector<CSheetSize> sizes;
-    for (int size : PointerSizes()) {
-        sizes.push_back({size, RenderPointer(PointerDesigns()[kSheetSizesDesign], size, 0)});
+    for (const CPointerDesign& design : PointerDesigns()) {
+        if (design.role != kSheetSizesRole) {
+            continue;
+        }
+        for (int size : PointerSizes()) {
+            sizes.push_back({size, RenderPointer(design, size, 0)});
+        }
     }
     WriteFile(path, EncodePng(ComposeContactSheet(entries, sizes)));
 }
