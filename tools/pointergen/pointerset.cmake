@@ -92,7 +92,7 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
 # A real consumer of the files: under Wine, user32 loads every shipped pointer
-# and reports its hotspot.
+# at every size; its hotspot and its pixels must be those the generator drew.
 add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp
                                   ${KIRVA_REPO_DIR}/tests/pointerset/wine/PointerImage.cpp)
 target_link_libraries(kirva_cursor_probe PRIVATE kirva_warnings)
