@@ -10,7 +10,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     kirva::CWin32Host host;
     kirva::FMain window(host, instance);
     if (!window.Start()) {
-        return 0;
+        return 1; // a failed start: the user has seen why; a caller can tell
     }
     return window.Run();
 }

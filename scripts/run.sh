@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds KIRVA_pointer.exe and starts it under Wine with its data folder, in
 # the Japanese locale (ANSI code page 932) and a Wine prefix of its own that
-# is kept between runs (~/.local/share/kirva-wine, or $KIRVA_RUN_PREFIX).
+# is kept between runs (~/.local/share/kirva-wine, or $KIRVA_RUN_PREFIX). A
+# non-empty folder there that this script did not make (an existing Wine
+# prefix, say) is never used or deleted: the script stops instead.
 #
 #   bash scripts/run.sh [--screenshot FILE.png] [--no-build]
 #
@@ -26,12 +28,23 @@ while (($# > 0)); do
         shift 2
         ;;
     --no-build) build=0; shift ;;
-    -h | --help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
     esac
 done
 
 say() { printf 'run.sh: %s\n' "$*" >&2; }
+
+prefix=${KIRVA_RUN_PREFIX:-$HOME/.local/share/kirva-wine}
+# The prefix is this script's own only when it carries the marker that the
+# script leaves in the prefixes it makes. Anything else at that path, such as
+# an existing Wine prefix, is the user's: it is never changed or deleted.
+marker=$prefix/.kirva-prefix
+if [[ -e $prefix && ! -f $marker ]] && [[ ! -d $prefix || -n $(ls -A "$prefix") ]]; then
+    say "$prefix exists and was not made by run.sh: refusing to use or delete it."
+    say "Set KIRVA_RUN_PREFIX to a new folder (it is made there), or remove $prefix yourself."
+    exit 1
+fi
 
 # Everything the build and Wine need: Debian packages and the locale.
 bash "$root/scripts/install-deps.sh"
@@ -49,8 +62,6 @@ done
 
 # shellcheck source=../tests/wine/wine-env.sh
 source "$root/tests/wine/wine-env.sh"
-
-to_windows() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 
 # Whether $DISPLAY names an X server that answers: a local display by its
 # socket, a forwarded one (host:N, as ssh -X sets) by its TCP port.
@@ -81,21 +92,35 @@ else
     say "no usable display: running on Xvfb $DISPLAY"
 fi
 
-prefix=${KIRVA_RUN_PREFIX:-$HOME/.local/share/kirva-wine}
-export WINEPREFIX=$prefix
+making=""
 finish() {
-    timeout 30 wineserver -k >/dev/null 2>&1 || true
+    if [[ -f $marker ]]; then
+        WINEPREFIX=$prefix timeout 30 wineserver -k >/dev/null 2>&1 || true
+    fi
+    if [[ -n $making ]]; then
+        WINEPREFIX=$making timeout 30 wineserver -k >/dev/null 2>&1 || true
+        rm -rf "$making"
+    fi
     if ((own_xvfb)); then wine_env_stop_xvfb; fi
 }
 trap finish EXIT
 trap 'exit 130' INT TERM
 
-if [[ ! -f $prefix/.kirva-prefix ]]; then
+if [[ ! -f $marker ]]; then
     say "making the Wine prefix $prefix (once, about 15 s)"
-    rm -rf "$prefix"
-    wine_env_init_prefix "$prefix" || exit 1
-    touch "$prefix/.kirva-prefix"
+    # Made beside its place and moved there when complete, so that an
+    # interrupted run leaves no half-made prefix at $prefix.
+    mkdir -p "$(dirname "$prefix")"
+    making=$(mktemp -d "$prefix.making.XXXXXX")
+    wine_env_init_prefix "$making" || exit 1
+    touch "$making/.kirva-prefix"
+    [[ -d $prefix ]] && rmdir "$prefix" # the empty folder checked above
+    mv "$making" "$prefix"
+    making=""
 fi
+# Prefixes made before Wine's fonts were part of a new prefix get them now.
+wine_env_install_fonts "$prefix" || exit 1
+export WINEPREFIX=$prefix
 wine_env_exports
 
 if [[ -n $screenshot ]]; then
@@ -105,7 +130,7 @@ if [[ -n $screenshot ]]; then
     # even without a window manager. The driver starts the tool, waits for its
     # window, saves it as shown on the screen and closes the tool again.
     if ! timeout --kill-after=10 120 wine explorer /desktop=kirva,1024x768 \
-        "$(to_windows "$driver")" screenshot "$(to_windows "$exe")" "$(to_windows "$bmp")"; then
+        "$(wine_env_to_windows "$driver")" screenshot "$(wine_env_to_windows "$exe")" "$(wine_env_to_windows "$bmp")"; then
         say "taking the screenshot failed"
         rm -f "$bmp"
         exit 1

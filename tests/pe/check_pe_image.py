@@ -10,14 +10,22 @@
   which must not switch the process to another ANSI code page;
 - its main icon (the group icon with the lowest ID) is one 16 x 16 image in
   256 colours without transparent pixels;
-- its version resource carries the project version and the product name.
+- its version resource carries the project version and the product name,
+  and names the authors (CompanyName, LegalCopyright) as the licence does.
 
 Prints every fault found and exits with 1 if there was any.
 """
 
 import argparse
+import pathlib
+import re
 import struct
 import sys
+
+LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
+# The licence's holder is written in English; the Japanese version resource
+# names the same authors this way.
+AUTHORS_IN_JAPANESE = {"KIRVA_pointer developers": "KIRVA_pointer 開発チーム"}
 
 IMAGE_FILE_MACHINE_AMD64 = 0x8664
 IMAGE_FILE_RELOCS_STRIPPED = 0x0001
@@ -207,6 +215,37 @@ def check_main_icon(resources, faults):
         faults.append("the main icon has transparent pixels (its AND mask is not all zero)")
 
 
+def version_string(block, key):
+    """The value of one StringFileInfo entry, or None."""
+    key_bytes = (key + "\0").encode("utf-16-le")
+    at = block.find(key_bytes)
+    if at < 0:
+        return None
+    value_at = (at + len(key_bytes) + 3) & ~3
+    end = value_at
+    while end + 1 < len(block) and block[end:end + 2] != b"\0\0":
+        end += 2
+    return block[value_at:end].decode("utf-16-le")
+
+
+def check_authors(resources, faults):
+    """CompanyName and LegalCopyright name the holder and year of LICENSE."""
+    blocks = [data for datas in resources.get(RT_VERSION, {}).values() for data in datas]
+    match = re.search(r"^Copyright \(c\) (\d{4}) (.+)$", LICENSE.read_text(encoding="utf-8"), re.MULTILINE)
+    if not blocks or not match:
+        faults.append(f"no version resource, or no copyright line in {LICENSE}")
+        return
+    year, holder = match.group(1), match.group(2).strip()
+    authors = AUTHORS_IN_JAPANESE.get(holder, holder)
+    company = version_string(blocks[0], "CompanyName")
+    copyright_text = version_string(blocks[0], "LegalCopyright")
+    if company != authors:
+        faults.append(f"the version resource's CompanyName is {company!r}, not the licence's holder {authors!r}")
+    if copyright_text != f"Copyright © {year} {authors}":
+        faults.append(f"the version resource's LegalCopyright is {copyright_text!r}; "
+                      f"the licence says {year} {holder}")
+
+
 def check_version(resources, version, product_name, faults):
     blocks = [data for datas in resources.get(RT_VERSION, {}).values() for data in datas]
     if len(blocks) != 1:
@@ -250,6 +289,7 @@ def main():
     check_manifest(resources, source_manifest, faults)
     check_main_icon(resources, faults)
     check_version(resources, arguments.version, arguments.product_name, faults)
+    check_authors(resources, faults)
 
     for fault in faults:
         print(f"{arguments.exe}: {fault}")

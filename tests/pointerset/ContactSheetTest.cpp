@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <cstdlib>
 #include <string>
 
 namespace kirva::testing {
@@ -56,6 +57,25 @@ TEST(ContactSheet, IsAValidRgbaPngWithIntactChunksAndImageData) {
     for (std::size_t row = 0; row < height; ++row) {
         EXPECT_LE(raw[row * rowBytes], 4) << "unknown filter type in row " << row;
     }
+}
+
+// The picture in the README is the committed docs/pointers.png: it must be
+// the sheet that the generator draws from the set as it is now. Pixels are
+// compared, not bytes, so another zlib that packs the same image otherwise
+// does not count as a change.
+TEST(ContactSheet, CommittedPictureIsTheOneTheGeneratorDraws) {
+    CursorImage committed;
+    CursorImage drawn;
+    ASSERT_NO_THROW(committed = ReadPng(ReadFileBytes(KIRVA_COMMITTED_SHEET)));
+    ASSERT_NO_THROW(drawn = ReadPng(ReadFileBytes(GeneratedPointerSet().sheet)));
+    ASSERT_EQ(committed.width, drawn.width) << "the sheet's layout changed";
+    ASSERT_EQ(committed.height, drawn.height) << "the sheet's layout changed";
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < drawn.bgra.size(); ++i) {
+        differing += std::abs(committed.bgra[i] - drawn.bgra[i]) > 1 ? 1U : 0U;
+    }
+    EXPECT_EQ(differing, 0U) << "docs/pointers.png is out of date: copy the sheet the build draws "
+                                "(build/<preset>/pointerset/pointers.png) over it";
 }
 
 } // namespace

@@ -82,6 +82,10 @@ std::vector<int> SizesOf(const std::vector<CursorImage>& images) {
 
 void ExpectWellFormedImage(const CursorImage& image) {
     EXPECT_EQ(image.bitCount, 32);
+    // A PNG image keeps a large file small; the smaller sizes stay DIBs, the
+    // form that every reader of pointer files knows.
+    EXPECT_EQ(image.isPng, image.width > kLargestDibSize)
+        << image.width << " px stored as " << (image.isPng ? "PNG" : "DIB");
     EXPECT_TRUE(image.hotspotX >= 0 && image.hotspotX < image.width && image.hotspotY >= 0 &&
                 image.hotspotY < image.height)
         << "hotspot (" << image.hotspotX << "," << image.hotspotY << ") outside " << image.width << "x" << image.height;
@@ -97,7 +101,8 @@ void ExpectWellFormedImage(const CursorImage& image) {
             soft += alpha > 0 && alpha < 255 ? 1 : 0;
             // Without alpha the mask alone decides: it must let the screen
             // through where nothing is drawn and hide it under the drawing.
-            maskFaults += (alpha == 0 && !image.MaskSet(x, y)) || (alpha == 255 && image.MaskSet(x, y)) ? 1 : 0;
+            maskFaults +=
+                !image.isPng && ((alpha == 0 && !image.MaskSet(x, y)) || (alpha == 255 && image.MaskSet(x, y))) ? 1 : 0;
         }
     }
     EXPECT_GT(clear, 0) << "no transparent pixel";

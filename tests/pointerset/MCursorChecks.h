@@ -28,10 +28,13 @@ HotspotRule HotspotRuleOf(std::u16string_view role);
 
 // The sizes of a file, sorted.
 std::vector<int> SizesOf(const std::vector<CursorImage>& images);
-inline const std::vector<int> kPromisedSizes{32, 48, 64, 96, 128};
+inline const std::vector<int> kPromisedSizes{32, 48, 64, 96, 128, 256};
+// Images larger than this are stored as PNG, smaller ones as DIBs.
+inline constexpr int kLargestDibSize = 128;
 
 // Non-fatal expectations on one image: 32-bit, hotspot inside, alpha used
-// with soft edges, AND mask agreeing with alpha.
+// with soft edges, AND mask agreeing with alpha; PNG for the largest size
+// only, DIB for the others.
 void ExpectWellFormedImage(const CursorImage& image);
 
 // Non-fatal expectation that the hotspot sits where the rule says, judged

@@ -1,6 +1,9 @@
 #include "MPointerFileReader.h"
 
+#include <zlib.h>
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -34,9 +37,122 @@ std::string FourCC(std::span<const std::uint8_t> b, std::size_t at) {
     return std::string(reinterpret_cast<const char*>(b.data() + at), 4);
 }
 
+std::uint32_t U32BigEndian(std::span<const std::uint8_t> b, std::size_t at) {
+    return (U8(b, at) << 24U) | (U8(b, at + 1) << 16U) | (U8(b, at + 2) << 8U) | U8(b, at + 3);
+}
+
+constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool IsPng(std::span<const std::uint8_t> data) {
+    return data.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), data.begin());
+}
+
+int PaethPredictor(int left, int up, int upLeft) {
+    const int estimate = left + up - upLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toUp = std::abs(estimate - up);
+    const int toUpLeft = std::abs(estimate - upLeft);
+    if (toLeft <= toUp && toLeft <= toUpLeft) {
+        return left;
+    }
+    return toUp <= toUpLeft ? up : upLeft;
+}
+
+} // namespace
+
+CursorImage ReadPng(std::span<const std::uint8_t> png) {
+    if (!IsPng(png)) {
+        Fail("no PNG signature");
+    }
+    CursorImage image;
+    FileBytes packed;
+    bool ended = false;
+    for (std::size_t at = kPngSignature.size(); at < png.size() && !ended;) {
+        const std::size_t length = U32BigEndian(png, at);
+        if (at + 12U + length > png.size()) {
+            Fail("PNG chunk runs past the end of the image data");
+        }
+        const std::string type = FourCC(png, at + 4);
+        const auto body = png.subspan(at + 8, length);
+        if (crc32(crc32(0L, nullptr, 0), png.data() + at + 4, static_cast<uInt>(length + 4U)) !=
+            U32BigEndian(png, at + 8 + length)) {
+            Fail("PNG chunk " + type + " has a wrong CRC");
+        }
+        if (type == "IHDR") {
+            image.width = static_cast<int>(U32BigEndian(body, 0));
+            image.height = static_cast<int>(U32BigEndian(body, 4));
+            if (U8(body, 8) != 8 || U8(body, 9) != 6 || U8(body, 12) != 0) {
+                Fail("PNG image is not 8-bit RGBA without interlacing");
+            }
+        } else if (type == "IDAT") {
+            packed.insert(packed.end(), body.begin(), body.end());
+        } else if (type == "IEND") {
+            ended = true;
+        }
+        at += 12U + length;
+    }
+    if (!ended || image.width < 1 || image.height < 1) {
+        Fail("PNG image lacks its header or its end");
+    }
+    const auto w = static_cast<std::size_t>(image.width);
+    const auto h = static_cast<std::size_t>(image.height);
+    const std::size_t stride = w * 4U;
+    FileBytes raw((stride + 1U) * h + 1U); // one spare byte shows data beyond the image
+    uLongf rawSize = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+        rawSize != (stride + 1U) * h) {
+        Fail("PNG image data does not inflate to exactly its rows");
+    }
+    image.bitCount = 32;
+    image.isPng = true;
+    image.bgra.resize(stride * h);
+    FileBytes previous(stride, 0);
+    for (std::size_t row = 0; row < h; ++row) {
+        const std::uint8_t filter = raw[row * (stride + 1U)];
+        FileBytes current(stride);
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int value = raw[row * (stride + 1U) + 1U + i];
+            const int left = i >= 4 ? current[i - 4] : 0;
+            const int up = previous[i];
+            const int upLeft = i >= 4 ? previous[i - 4] : 0;
+            int prediction = 0;
+            switch (filter) {
+            case 0: break;
+            case 1: prediction = left; break;
+            case 2: prediction = up; break;
+            case 3: prediction = (left + up) / 2; break;
+            case 4: prediction = PaethPredictor(left, up, upLeft); break;
+            default: Fail("PNG row " + std::to_string(row) + " has unknown filter " + std::to_string(filter));
+            }
+            current[i] = static_cast<std::uint8_t>(value + prediction);
+        }
+        for (std::size_t x = 0; x < w; ++x) { // RGBA to BGRA
+            const std::uint8_t* p = &current[x * 4U];
+            std::uint8_t* out = &image.bgra[row * stride + x * 4U];
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
+            out[3] = p[3];
+        }
+        previous = std::move(current);
+    }
+    return image;
+}
+
+namespace {
+
+CursorImage ReadPngEntry(std::span<const std::uint8_t> png, int width, int height) {
+    CursorImage image = ReadPng(png);
+    if (image.width != width || image.height != height) {
+        Fail("PNG image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+             "; the directory entry says " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    return image;
+}
+
 CursorImage ReadDib(std::span<const std::uint8_t> dib, int width, int height) {
     if (U32(dib, 0) != 40) {
-        Fail("image header is not a 40-byte BITMAPINFOHEADER (PNG images are not expected)");
+        Fail("image header is not a 40-byte BITMAPINFOHEADER");
     }
     CursorImage image;
     image.width = static_cast<int>(U32(dib, 4));
@@ -106,7 +222,8 @@ std::vector<CursorImage> ReadCursor(std::span<const std::uint8_t> bytes) {
             Fail("image " + std::to_string(i) + " lies outside the file or overlaps another");
         }
         previousEnd = offset + size;
-        CursorImage image = ReadDib(bytes.subspan(offset, size), width, height);
+        const auto data = bytes.subspan(offset, size);
+        CursorImage image = IsPng(data) ? ReadPngEntry(data, width, height) : ReadDib(data, width, height);
         image.hotspotX = static_cast<int>(U16(bytes, entry + 4));
         image.hotspotY = static_cast<int>(U16(bytes, entry + 6));
         images.push_back(std::move(image));

@@ -25,7 +25,8 @@ struct CursorImage {
     int hotspotY = 0;
     int bitCount = 0;
     std::vector<std::uint8_t> bgra; // rows from the top, straight alpha
-    std::vector<bool> maskSet;      // AND mask bits, rows from the top
+    std::vector<bool> maskSet;      // AND mask bits, rows from the top; empty for a PNG image
+    bool isPng = false;             // stored as a PNG, which carries no AND mask
 
     std::uint8_t Alpha(int x, int y) const {
         return bgra[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4U +
@@ -36,8 +37,13 @@ struct CursorImage {
     }
 };
 
-// A .cur file: icon directory of type 2 with uncompressed 32-bit DIB images.
+// A .cur file: icon directory of type 2 with uncompressed 32-bit DIB images
+// and PNG images.
 std::vector<CursorImage> ReadCursor(std::span<const std::uint8_t> bytes);
+
+// An 8-bit RGBA PNG, not interlaced, with any of the five row filters: the
+// large images of a pointer file and the contact sheet. It has no AND mask.
+CursorImage ReadPng(std::span<const std::uint8_t> png);
 
 struct AnimatedCursor {
     std::uint32_t headerSize = 0;

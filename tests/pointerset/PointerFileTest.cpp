@@ -98,6 +98,9 @@ TEST(PointerFiles, AnimatedPointersAreAconLoopsOfCompleteCursorFrames) {
         std::vector<std::vector<CursorImage>> frames;
         for (std::size_t i = 0; i < ani.frames.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "frame " << i);
+            // Wine steps from one frame chunk to the next without the RIFF pad
+            // byte: an odd-length frame would cut the animation after frame 0.
+            EXPECT_EQ(ani.frames[i].size() % 2U, 0U) << "odd-length frame chunk";
             std::vector<CursorImage> images;
             ASSERT_NO_THROW(images = ReadCursor(ani.frames[i]));
             ExpectPointerImages(images, HotspotRuleOf(role));

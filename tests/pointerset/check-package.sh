@@ -1,42 +1,62 @@
 #!/bin/bash
-# Checks the release zip: it holds the exe, the guide, and a data folder with
-# the settings file and exactly the pointer files that it names, one for each
-# of the fifteen roles, and nothing else.
-#   check-package.sh <KIRVA_pointer-<version>-win64.zip>
+# Checks the release zip: everything lies in one folder of its own, so that
+# "extract here" makes that folder and nothing else; the folder holds the exe,
+# the guide, the licence, and a data folder with the settings file and exactly
+# the pointer files that it names, one for each of the fifteen roles, and
+# nothing else.
+#   check-package.sh <KIRVA_pointer-<version>-win64.zip> <folder name>
 set -u
-zip=$1
+zip=$1 folder=$2
 roles="AppStarting Arrow Crosshair Hand Help IBeam No NWPen SizeAll SizeNESW SizeNS SizeNWSE SizeWE UpArrow Wait"
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 [[ -f $zip ]] || { echo "FAIL no package at $zip"; exit 1; }
 listing=$(unzip -Z1 "$zip") || { echo "FAIL unzip cannot read $zip"; exit 1; }
-has() { grep -qxF -- "$1" <<<"$listing"; }
+entry() { unzip -p "$zip" "$folder/$1"; }
 
-expected=$'KIRVA_pointer.exe\nKIRVA_pointer.txt\ndata/\ndata/KIRVA_pointer.ini'
-ini=$(unzip -p "$zip" data/KIRVA_pointer.ini | tr -d '\r')
+outside=$(grep -vE "^$folder/" <<<"$listing")
+[[ -z $outside ]] || fail "entries outside the folder $folder/: $outside"
+
+expected="$folder/"$'\n'"$folder/KIRVA_pointer.exe"$'\n'"$folder/KIRVA_pointer.txt"$'\n'"$folder/LICENSE.txt"
+expected+=$'\n'"$folder/data/"$'\n'"$folder/data/KIRVA_pointer.ini"
+ini=$(entry data/KIRVA_pointer.ini | tr -d '\r')
 for role in $roles; do
     file=$(sed -n "s/^$role=//p" <<<"$ini")
     if [[ -z $file ]]; then
         fail "the settings file names no file for $role"
     else
-        expected+=$'\n'"data/${file//\\//}"
+        expected+=$'\n'"$folder/data/${file//\\//}"
     fi
 done
-missing=$(comm -23 <(sort -u <<<"$expected") <(sort -u <<<"$listing"))
-extra=$(comm -13 <(sort -u <<<"$expected") <(sort -u <<<"$listing"))
+# Some archivers list the folder entries, others do not: they are optional.
+listed=$(sort -u <<<"$listing")
+missing=$(comm -23 <(grep -v '/$' <<<"$expected" | sort -u) <(grep -v '/$' <<<"$listed"))
+extra=$(comm -13 <(sort -u <<<"$expected") <(printf '%s\n' "$listed"))
 [[ -z $missing ]] || fail "missing from the package: $missing"
 [[ -z $extra ]] || fail "not expected in the package: $extra"
 
-[[ $(unzip -p "$zip" KIRVA_pointer.exe | head -c 2) == MZ ]] || fail "KIRVA_pointer.exe is no Windows program"
-# The guide must open cleanly in Notepad: UTF-8 with a byte-order mark, CR LF.
-guide=$(unzip -p "$zip" KIRVA_pointer.txt | od -An -tx1 -v | tr -s ' \n' ' ')
-[[ $guide == " ef bb bf "* ]] || fail "the guide does not start with a UTF-8 byte-order mark"
-unzip -p "$zip" KIRVA_pointer.txt | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "the guide is not valid UTF-8"
-[[ $(unzip -p "$zip" KIRVA_pointer.txt | tr -d '\r' | wc -c) -lt $(unzip -p "$zip" KIRVA_pointer.txt | wc -c) ]] \
-    || fail "the guide has no CR LF line ends"
-lone_lf=$(unzip -p "$zip" KIRVA_pointer.txt | python3 -c 'import sys; d=sys.stdin.buffer.read(); print(d.replace(b"\r\n", b"").count(b"\n"))')
-[[ $lone_lf == 0 ]] || fail "the guide has $lone_lf line(s) ending in LF alone"
+[[ $(entry KIRVA_pointer.exe | head -c 2) == MZ ]] || fail "KIRVA_pointer.exe is no Windows program"
+
+# Both texts must open cleanly in Notepad: CR LF line ends; the guide, which is
+# Japanese, UTF-8 with a byte-order mark; the licence plain ASCII.
+check_crlf() {  # <entry>
+    local lone_lf
+    lone_lf=$(entry "$1" | python3 -c 'import sys; d=sys.stdin.buffer.read(); print(-1 if b"\r\n" not in d else d.replace(b"\r\n", b"").count(b"\n"))')
+    [[ $lone_lf == 0 ]] || fail "$1 does not end every line in CR LF ($lone_lf)"
+}
+guide=$(entry KIRVA_pointer.txt | head -c 3 | od -An -tx1 | tr -d ' \n')
+[[ $guide == efbbbf ]] || fail "the guide does not start with a UTF-8 byte-order mark"
+entry KIRVA_pointer.txt | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "the guide is not valid UTF-8"
+check_crlf KIRVA_pointer.txt
+# The version is set once, in the build; the guide, which also tells of each
+# version's changes, must be brought up to it.
+version=${folder#KIRVA_pointer-}
+entry KIRVA_pointer.txt | grep -q "^バージョン $version"$'\r'"\?\$" || fail "the guide is not for version $version"
+entry KIRVA_pointer.txt | grep -q "「$folder」フォルダ" || fail "the guide does not name the folder $folder"
+entry LICENSE.txt | LC_ALL=C grep -q '[^[:print:][:space:]]' && fail "the licence is not plain ASCII"
+entry LICENSE.txt | grep -q '^MIT License' || fail "the licence is not the MIT licence"
+check_crlf LICENSE.txt
 
 echo "$(wc -l <<<"$listing") entries, $failures failures"
 [[ $failures -eq 0 ]]

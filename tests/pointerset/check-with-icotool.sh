@@ -42,7 +42,7 @@ check_cursor() {  # <file> <name for messages> <file name in the hotspot table>
     fi
     got=$(sed -n 's/^--cursor --index=[0-9]* --width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=\([0-9]*\) --palette-size=0 --hotspot-x=\([0-9]*\) --hotspot-y=\([0-9]*\)$/\1 \2 \3 \4 \5/p' <<<"$listing" | sort -n)
     expected=$(awk -v f="$table_name" '$1 == f { print $2, $2, 32, $3, $4 }' "$work/hotspots.txt" | sort -n)
-    if [[ $(wc -l <<<"$listing") -ne 5 || $got != "$expected" ]]; then
+    if [[ $(wc -l <<<"$listing") -ne $(wc -l <<<"$expected") || $got != "$expected" ]]; then
         echo "FAIL $name: icotool lists"; echo "$listing"; echo "expected (width height bits hotspot):"; echo "$expected"
         failures=$((failures + 1)); return
     fi

@@ -6,8 +6,11 @@
 #   run-case.sh <kirva_wine_driver.exe> <KIRVA_pointer-*.zip> <case>
 #   run-case.sh --prepare      only make the shared base prefix
 #
-# Given the release zip, it is unpacked into a folder of the fresh prefix, as
-# a user would, and the case drives the exe from there.
+# Given the release zip, it is unpacked with unzip into a folder of the fresh
+# prefix, as a user would "extract here"; it must make exactly one folder,
+# and the case drives the exe in it. $KIRVA_POINTER_REFERENCE, if set, names
+# the generator's pictures of the pointers (a Linux path); the driver gets it
+# in Windows form under the same name.
 #
 # The driver runs inside the prefix and drives the exe; its report goes to
 # stdout and its exit code is the case's. A case that needs files Wine cannot
@@ -39,18 +42,24 @@ done
 
 wine_env_start || exit 1
 
-# Wine maps the Linux root to drive Z:.
-to_windows() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
-
-target=$(to_windows "$exe")
+target=$(wine_env_to_windows "$exe")
 if [[ $exe == *.zip ]]; then
-    unpacked="$WINEPREFIX/drive_c/ツール/KIRVA_pointer"
-    mkdir -p "$unpacked"
-    if ! unzip -q "$exe" -d "$unpacked"; then
+    downloads="$WINEPREFIX/drive_c/ツール"
+    mkdir -p "$downloads"
+    if ! unzip -q "$exe" -d "$downloads"; then
         echo "run-case: cannot unpack $exe" >&2
         exit 1
     fi
-    target='C:\ツール\KIRVA_pointer\KIRVA_pointer.exe'
+    unpacked=("$downloads"/*)
+    if ((${#unpacked[@]} != 1)) || [[ ! -d ${unpacked[0]} ]]; then
+        echo "run-case: $exe does not unpack into one folder of its own: ${unpacked[*]##*/}" >&2
+        exit 1
+    fi
+    target="C:\\ツール\\${unpacked[0]##*/}\\KIRVA_pointer.exe"
+fi
+if [[ -n ${KIRVA_POINTER_REFERENCE:-} ]]; then
+    KIRVA_POINTER_REFERENCE=$(wine_env_to_windows "$(realpath "$KIRVA_POINTER_REFERENCE")")
+    export KIRVA_POINTER_REFERENCE
 fi
 
 # A case that needs files the driver cannot make from inside Wine (a FIFO, a

@@ -39,8 +39,21 @@
 # Pieces that scripts/run.sh reuses for its own long-lived prefix:
 #   wine_env_start_xvfb        start Xvfb on a free display, export DISPLAY
 #   wine_env_stop_xvfb         stop that Xvfb
-#   wine_env_init_prefix DIR   make a ready prefix in DIR (as for the base)
+#   wine_env_init_prefix DIR   make a ready prefix in DIR (as for the base):
+#                              wineboot, the font replacement, and Wine's own
+#                              fonts (wine_env_install_fonts)
+#   wine_env_install_fonts DIR copy Wine's Marlett font (package fonts-wine,
+#                              $KIRVA_WINE_FONTS, default /usr/share/wine/fonts)
+#                              into DIR's C:\windows\Fonts unless it is there:
+#                              Wine draws the title-bar buttons with it and
+#                              reads fonts only from the prefix, so without it
+#                              the close box shows the letter "r"
 #   wine_env_exports           export LC_ALL, WINEDEBUG, WINEDLLOVERRIDES as above
+#
+# Shared by every script that hands paths to Wine programs:
+#   wine_env_to_windows PATH   prints the Windows form of an absolute Linux
+#                              path: Wine maps the Linux root to drive Z:, so
+#                              /a/b.exe becomes Z:\a\b.exe
 
 KIRVA_WINE_XVFB_PID=""
 WINE_ENV_DIR=""
@@ -112,6 +125,23 @@ wine_env_exports() {
     export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
+wine_env_to_windows() {
+    local path=${1//\//\\}
+    printf 'Z:%s' "$path"
+}
+
+wine_env_install_fonts() {
+    local prefix=$1
+    local source=${KIRVA_WINE_FONTS:-/usr/share/wine/fonts}/marlett.ttf
+    local fonts=$prefix/drive_c/windows/Fonts
+    [[ -f $fonts/marlett.ttf ]] && return 0
+    if [[ ! -f $source ]]; then
+        _wine_env_log "no $source: install the package fonts-wine (scripts/install-deps.sh)"
+        return 1
+    fi
+    mkdir -p "$fonts" && cp "$source" "$fonts/marlett.ttf"
+}
+
 # Runs a command with a time limit, so that a Wine start-up that hangs fails the
 # caller instead of blocking it for ever.
 _wine_env_timed() {
@@ -127,6 +157,7 @@ wine_env_init_prefix() {
         _wine_env_log "wineboot -i failed or took longer than 120 s in $prefix"
         return 1
     fi
+    wine_env_install_fonts "$prefix" || return 1
     if ! WINEPREFIX=$prefix _wine_env_timed 60 wine reg add \
         'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f >/dev/null 2>&1; then
         _wine_env_log "could not add the font replacement in $prefix"
@@ -141,7 +172,7 @@ wine_env_init_prefix() {
 
 # The base is complete once its stamp exists; the stamp names the Wine
 # version, so an upgraded Wine gets a new base.
-_wine_env_base_stamp() { printf '%s\n' "$(wine --version 2>/dev/null) font-replacement-1 desktop-1"; }
+_wine_env_base_stamp() { printf '%s\n' "$(wine --version 2>/dev/null) font-replacement-1 desktop-1 marlett-1"; }
 
 # Test sessions run in a Wine virtual desktop: Wine then manages the windows
 # itself. Without one, and without a window manager on Xvfb, Wine waits about

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace kirva::pointergen {
 namespace {
@@ -16,6 +17,7 @@ constexpr int kLargeCellHeight = 120;
 constexpr int kLabelScale = 2;
 constexpr int kLabelGap = 10; // below the label, before the next row
 constexpr int kLargeColumns = 8;
+constexpr int kSizeGap = 24; // between two images of the size row
 
 struct Panel {
     Rgb8 background;
@@ -53,12 +55,19 @@ void Place(CImage& sheet, const CImage& image, int cellLeft, int cellTop, int ce
 
 } // namespace
 
-CImage ComposeContactSheet(std::span<const CSheetEntry> entries) {
+CImage ComposeContactSheet(std::span<const CSheetEntry> entries, std::span<const CSheetSize> sizes) {
     const int count = static_cast<int>(entries.size());
     const int largeRows = (count + kLargeColumns - 1) / kLargeColumns;
     const int rowHeight = kLargeCellHeight + TextHeight(kLabelScale) + kLabelGap;
-    const int width = 2 * kMargin + std::max(count * kSmallCell, kLargeColumns * kLargeCellWidth);
-    const int panelHeight = 2 * kMargin + kSmallCell + largeRows * rowHeight;
+    int sizesWidth = 0;
+    int sizesHeight = 0;
+    for (const CSheetSize& size : sizes) {
+        sizesWidth += (sizesWidth > 0 ? kSizeGap : 0) + size.pointer.image.width;
+        sizesHeight = std::max(sizesHeight, size.pointer.image.height);
+    }
+    const int sizesRowHeight = sizes.empty() ? 0 : kMargin + sizesHeight + TextHeight(kLabelScale) + kLabelGap;
+    const int width = 2 * kMargin + std::max({count * kSmallCell, kLargeColumns * kLargeCellWidth, sizesWidth});
+    const int panelHeight = 2 * kMargin + kSmallCell + largeRows * rowHeight + sizesRowHeight;
     CImage sheet(width, panelHeight * static_cast<int>(kPanels.size()));
     for (std::size_t panel = 0; panel < kPanels.size(); ++panel) {
         const int top = static_cast<int>(panel) * panelHeight;
@@ -73,6 +82,18 @@ CImage ComposeContactSheet(std::span<const CSheetEntry> entries) {
             Place(sheet, entry.large.image, cellLeft, cellTop, kLargeCellWidth, kLargeCellHeight);
             DrawText(sheet, cellLeft + (kLargeCellWidth - TextWidth(entry.label, kLabelScale)) / 2,
                      cellTop + kLargeCellHeight, entry.label, kLabelScale, kPanels[panel].label);
+        }
+        // The size row: each image at its own size, bottoms aligned, so that
+        // the step from one size to the next shows as it is.
+        const int sizesTop = top + kMargin + kSmallCell + largeRows * rowHeight + kMargin;
+        int left = (width - sizesWidth) / 2;
+        for (const CSheetSize& size : sizes) {
+            const CImage& image = size.pointer.image;
+            Place(sheet, image, left, sizesTop + sizesHeight - image.height, image.width, image.height);
+            const std::string label = std::to_string(size.pixels);
+            DrawText(sheet, left + (image.width - TextWidth(label, kLabelScale)) / 2, sizesTop + sizesHeight, label,
+                     kLabelScale, kPanels[panel].label);
+            left += image.width + kSizeGap;
         }
     }
     return sheet;

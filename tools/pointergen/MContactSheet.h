@@ -2,7 +2,8 @@
 
 // The contact sheet: the whole pointer set at a small and a large size, on a
 // light and on a dark background, with each large pointer labelled by its
-// role, as one image for the documentation.
+// role, and below it one pointer at every size its file holds, labelled with
+// the size in pixels, as one image for the documentation.
 
 #include "CImage.h"
 
@@ -17,6 +18,12 @@ struct CSheetEntry {
     CPointerImage large;
 };
 
-CImage ComposeContactSheet(std::span<const CSheetEntry> entries);
+// One image of the size row: the pointer drawn at that many pixels.
+struct CSheetSize {
+    int pixels;
+    CPointerImage pointer;
+};
+
+CImage ComposeContactSheet(std::span<const CSheetEntry> entries, std::span<const CSheetSize> sizes);
 
 } // namespace kirva::pointergen

@@ -1,5 +1,7 @@
 #include "MCursorFile.h"
 
+#include "MPngFile.h"
+
 #include <stdexcept>
 
 namespace kirva::pointergen {
@@ -11,6 +13,7 @@ constexpr std::uint32_t kIconDirEntrySize = 16;
 constexpr std::uint32_t kCursorType = 2;
 constexpr std::uint32_t kAniHeaderSize = 36;
 constexpr std::uint32_t kAniFlagIcon = 0x1; // frames are icon/cursor data, not raw bitmaps
+constexpr int kLargestDibSize = 128;        // larger images are stored as PNG
 
 std::uint32_t U32(std::size_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -75,7 +78,7 @@ Bytes EncodeCursor(std::span<const CPointerImage> images) {
     PutU16(out, 0);
     PutU16(out, kCursorType);
     PutU16(out, U32(images.size()));
-    std::vector<Bytes> dibs;
+    std::vector<Bytes> imageData;
     std::size_t offset = kIconDirSize + kIconDirEntrySize * images.size();
     for (const CPointerImage& entry : images) {
         const CImage& image = entry.image;
@@ -83,18 +86,18 @@ Bytes EncodeCursor(std::span<const CPointerImage> images) {
             entry.hotspotX >= image.width || entry.hotspotY < 0 || entry.hotspotY >= image.height) {
             throw std::invalid_argument("cursor image size or hotspot out of range");
         }
-        dibs.push_back(EncodeDib(image));
+        imageData.push_back(image.width > kLargestDibSize ? EncodePng(image) : EncodeDib(image));
         PutU8(out, static_cast<std::uint32_t>(image.width) & 0xFFU); // 256 is stored as 0
         PutU8(out, static_cast<std::uint32_t>(image.height) & 0xFFU);
         PutU8(out, 0); // no palette
         PutU8(out, 0);
         PutU16(out, static_cast<std::uint32_t>(entry.hotspotX));
         PutU16(out, static_cast<std::uint32_t>(entry.hotspotY));
-        PutU32(out, U32(dibs.back().size()));
+        PutU32(out, U32(imageData.back().size()));
         PutU32(out, U32(offset));
-        offset += dibs.back().size();
+        offset += imageData.back().size();
     }
-    for (const Bytes& dib : dibs) {
+    for (const Bytes& dib : imageData) {
         PutBytes(out, dib);
     }
     return out;
@@ -123,7 +126,15 @@ Bytes EncodeAnimatedCursor(std::span<const Bytes> frames, int jiffiesPerFrame, s
     Bytes frameList;
     PutText(frameList, "fram");
     for (const Bytes& frame : frames) {
-        PutChunk(frameList, "icon", frame);
+        // Every frame chunk is of even length, so it needs no pad byte after
+        // it: a reader that steps from chunk to chunk without the RIFF pad
+        // (Wine's does) must still find the next frame. The byte added to an
+        // odd-length frame lies after its last image, where no entry points.
+        Bytes evenFrame = frame;
+        if (evenFrame.size() % 2U != 0) {
+            PutU8(evenFrame, 0);
+        }
+        PutChunk(frameList, "icon", evenFrame);
     }
 
     Bytes out;

@@ -1,7 +1,8 @@
 #pragma once
 
 // A small pixel font for the labels of the contact sheet: the letters of the
-// pointer role names, drawn as text art in the source.
+// pointer role names and the digits of the pixel sizes, drawn as text art in
+// the source.
 
 #include "CImage.h"
 

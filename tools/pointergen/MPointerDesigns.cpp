@@ -239,7 +239,7 @@ constexpr std::array<CPointerDesign, 15> kDesigns{{
     {"Wait", "kirva_wait.ani", {16.0, 16.0}, kSpinnerFrames, kSpinnerJiffies, DrawWait},
 }};
 
-constexpr std::array<int, 5> kSizes{32, 48, 64, 96, 128};
+constexpr std::array<int, 6> kSizes{32, 48, 64, 96, 128, 256};
 
 } // namespace
 

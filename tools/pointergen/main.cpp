@@ -1,12 +1,17 @@
 // pointergen: draws the KIRVA pointer set and writes it as Windows pointer
 // files, together with the settings file that maps each role to its file.
 //
-//   pointergen --data <folder> [--sheet <file.png>] [--hotspots <file.txt>]
+//   pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>]
+//              [--reference <folder>]
 //
-// --data      writes one .cur or .ani file per pointer role and KIRVA_pointer.ini
-// --sheet     writes a contact sheet of the whole set (PNG)
-// --hotspots  writes "<file> <size> <x> <y>" lines: the hotspot of every image,
-//             for the tests that load the files through Windows
+// --data       writes one .cur or .ani file per pointer role and KIRVA_pointer.ini
+// --sheet      writes a contact sheet of the whole set (PNG)
+// --hotspots   writes "<file> <size> <x> <y> <role>" lines: the hotspot of
+//              every image, for the tests that load the files through Windows
+// --reference  writes "<role>.<size>.bgra" per pointer role and size: the first
+//              frame's pixels as drawn (blue, green, red, alpha; rows from the
+//              top), so that those tests can tell each loaded pointer by its
+//              picture, whatever file it was loaded from
 
 #include "MContactSheet.h"
 #include "MCursorFile.h"
@@ -22,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -31,12 +37,14 @@ namespace {
 
 constexpr int kSheetSmallSize = 32;
 constexpr int kSheetLargeSize = 96;
+constexpr std::string_view kSheetSizesRole = "Arrow"; // shown at every size
 constexpr const char* kSettingsFileName = "KIRVA_pointer.ini";
 
 struct Options {
     std::optional<fs::path> dataFolder;
     std::optional<fs::path> sheet;
     std::optional<fs::path> hotspots;
+    std::optional<fs::path> reference;
 };
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
@@ -96,7 +104,17 @@ void WriteSheet(const fs::path& path) {
         entries.push_back(
             {design.role, RenderPointer(design, kSheetSmallSize, 0), RenderPointer(design, kSheetLargeSize, 0)});
     }
-    WriteFile(path, EncodePng(ComposeContactSheet(entries)));
+    // The normal arrow at every size a file holds, up to the largest.
+    std::vector<CSheetSize> sizes;
+    for (const CPointerDesign& design : PointerDesigns()) {
+        if (design.role != kSheetSizesRole) {
+            continue;
+        }
+        for (int size : PointerSizes()) {
+            sizes.push_back({size, RenderPointer(design, size, 0)});
+        }
+    }
+    WriteFile(path, EncodePng(ComposeContactSheet(entries, sizes)));
 }
 
 void WriteHotspots(const fs::path& path) {
@@ -104,11 +122,22 @@ void WriteHotspots(const fs::path& path) {
     for (const CPointerDesign& design : PointerDesigns()) {
         for (int size : PointerSizes()) {
             const CPointerImage image = RenderPointer(design, size, 0);
-            text << design.fileName << ' ' << size << ' ' << image.hotspotX << ' ' << image.hotspotY << '\n';
+            text << design.fileName << ' ' << size << ' ' << image.hotspotX << ' ' << image.hotspotY << ' '
+                 << design.role << '\n';
         }
     }
     const std::string s = text.str();
     WriteFile(path, Bytes(s.begin(), s.end()));
+}
+
+void WriteReference(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const CPointerDesign& design : PointerDesigns()) {
+        for (int size : PointerSizes()) {
+            const CPointerImage image = RenderPointer(design, size, 0);
+            WriteFile(folder / (std::string(design.role) + "." + std::to_string(size) + ".bgra"), image.image.bgra);
+        }
+    }
 }
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
@@ -125,11 +154,13 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.sheet = value;
         } else if (arg == "--hotspots") {
             options.hotspots = value;
+        } else if (arg == "--reference") {
+            options.reference = value;
         } else {
             return std::nullopt;
         }
     }
-    if (!options.dataFolder && !options.sheet && !options.hotspots) {
+    if (!options.dataFolder && !options.sheet && !options.hotspots && !options.reference) {
         return std::nullopt;
     }
     return options;
@@ -140,7 +171,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseArguments(argc, argv);
     if (!options) {
-        std::fputs("usage: pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>]\n", stderr);
+        std::fputs(
+            "usage: pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>] "
+            "[--reference <folder>]\n",
+            stderr);
         return 2;
     }
     try {
@@ -152,6 +186,9 @@ int main(int argc, char** argv) {
         }
         if (options->hotspots) {
             WriteHotspots(*options->hotspots);
+        }
+        if (options->reference) {
+            WriteReference(*options->reference);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pointergen: %s\n", error.what());

@@ -2,8 +2,10 @@
 #
 #   kirva_pointer_data  draws the pointers into out/data beside the exe, with
 #                       KIRVA_pointer.ini mapping each role to its file
-#   kirva_package       KIRVA_pointer-<version>-win64.zip: the exe, data/ and
-#                       the Japanese user guide
+#   kirva_package       KIRVA_pointer-<version>-win64.zip: one folder
+#                       KIRVA_pointer-<version>/ with the exe, data/, the
+#                       Japanese user guide and the licence, so that
+#                       extracting it anywhere makes a folder of its own
 #
 # The generator runs on the build machine, so it is built as a project of its
 # own with the native compiler: the cross toolchain is not passed on.
@@ -19,8 +21,16 @@ set(KIRVA_OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(KIRVA_DATA_DIR ${KIRVA_OUT_DIR}/data)
 set(KIRVA_POINTERSET_DIR ${CMAKE_BINARY_DIR}/pointerset)
 set(KIRVA_POINTER_HOTSPOTS ${KIRVA_POINTERSET_DIR}/hotspots.txt)
+# The generator's pictures of every pointer at every size, which the Wine
+# tests compare with what user32 loads from the files.
+set(KIRVA_POINTER_REFERENCE ${KIRVA_POINTERSET_DIR}/reference)
+# The end-to-end case of the release package finds them through this variable.
+list(APPEND KIRVA_WINE_ENVIRONMENT KIRVA_POINTER_REFERENCE=${KIRVA_POINTER_REFERENCE})
 set(KIRVA_GUIDE_NAME KIRVA_pointer.txt)
 set(KIRVA_PACKAGE ${CMAKE_BINARY_DIR}/KIRVA_pointer-${PROJECT_VERSION}-win64.zip)
+set(KIRVA_PACKAGE_FOLDER KIRVA_pointer-${PROJECT_VERSION})
+# The licence as Windows users open it: a .txt with CR LF line ends.
+set(KIRVA_LICENSE_NAME LICENSE.txt)
 
 ExternalProject_Add(kirva_pointergen_host
   SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
@@ -35,15 +45,16 @@ ExternalProject_Add(kirva_pointergen_host
 
 add_custom_command(
   OUTPUT ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTERSET_DIR}/pointers.png
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KIRVA_DATA_DIR}
+         ${KIRVA_POINTER_REFERENCE}/Arrow.32.bgra
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KIRVA_DATA_DIR} ${KIRVA_POINTER_REFERENCE}
   COMMAND ${KIRVA_POINTERGEN} --data ${KIRVA_DATA_DIR} --hotspots ${KIRVA_POINTER_HOTSPOTS}
-          --sheet ${KIRVA_POINTERSET_DIR}/pointers.png
+          --sheet ${KIRVA_POINTERSET_DIR}/pointers.png --reference ${KIRVA_POINTER_REFERENCE}
   DEPENDS kirva_pointergen_host ${KIRVA_POINTERGEN}
   COMMENT "Drawing the KIRVA pointer set into ${KIRVA_DATA_DIR}"
   VERBATIM
 )
 add_custom_target(kirva_pointer_data ALL
-  DEPENDS ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS}
+  DEPENDS ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTER_REFERENCE}/Arrow.32.bgra
 )
 
 # The package needs the exe, whose target another directory defines, so it is
@@ -54,28 +65,36 @@ function(kirva_add_package)
     return()
   endif()
   set(guide ${KIRVA_REPO_DIR}/assets/guide/${KIRVA_GUIDE_NAME})
+  set(license ${CMAKE_BINARY_DIR}/package-license/${KIRVA_LICENSE_NAME})
+  configure_file(${KIRVA_REPO_DIR}/LICENSE ${license} @ONLY NEWLINE_STYLE CRLF)
+  set(stage ${CMAKE_BINARY_DIR}/package)
+  set(folder ${stage}/${KIRVA_PACKAGE_FOLDER})
   add_custom_command(
     OUTPUT ${KIRVA_PACKAGE}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:KIRVA_pointer> ${KIRVA_OUT_DIR}/KIRVA_pointer.exe
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${guide} ${KIRVA_OUT_DIR}/${KIRVA_GUIDE_NAME}
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${KIRVA_PACKAGE}
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${KIRVA_PACKAGE} --format=zip
-            KIRVA_pointer.exe data ${KIRVA_GUIDE_NAME}
-    WORKING_DIRECTORY ${KIRVA_OUT_DIR}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${KIRVA_PACKAGE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KIRVA_pointer> ${folder}/KIRVA_pointer.exe
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${KIRVA_DATA_DIR} ${folder}/data
+    COMMAND ${CMAKE_COMMAND} -E copy ${guide} ${license} ${folder}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${KIRVA_PACKAGE} --format=zip
+            ${KIRVA_PACKAGE_FOLDER}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS KIRVA_pointer $<TARGET_FILE:KIRVA_pointer> kirva_pointer_data ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${guide}
+            ${license}
     COMMENT "Packing ${KIRVA_PACKAGE}"
     VERBATIM
   )
   add_custom_target(kirva_package ALL DEPENDS ${KIRVA_PACKAGE})
 
   add_test(NAME pointerset.package_contents
-    COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/check-package.sh ${KIRVA_PACKAGE})
+    COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/check-package.sh ${KIRVA_PACKAGE} ${KIRVA_PACKAGE_FOLDER})
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
 # A real consumer of the files: under Wine, user32 loads every shipped pointer
-# and reports its hotspot.
-add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp)
+# at every size; its hotspot and its pixels must be those the generator drew.
+add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp
+                                  ${KIRVA_REPO_DIR}/tests/pointerset/wine/PointerImage.cpp)
 target_link_libraries(kirva_cursor_probe PRIVATE kirva_warnings)
 target_compile_definitions(kirva_cursor_probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_options(kirva_cursor_probe PRIVATE -municode -static)
@@ -84,7 +103,7 @@ add_dependencies(kirva_cursor_probe kirva_pointer_data)
 
 add_test(NAME pointerset.wine_load_cursors
   COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/wine/run-cursor-probe.sh
-          $<TARGET_FILE:kirva_cursor_probe> ${KIRVA_DATA_DIR} ${KIRVA_POINTER_HOTSPOTS}
+          $<TARGET_FILE:kirva_cursor_probe> ${KIRVA_DATA_DIR} ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTER_REFERENCE}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
 )
 set_tests_properties(pointerset.wine_load_cursors PROPERTIES

@@ -1,13 +1,18 @@
 // Loads pointer files the way Windows does and checks what user32 makes of
 // them: every file must load as a cursor, and every image size must come back
-// with the hotspot the generator intended.
+// with the hotspot the generator intended and the very pixels it drew, the
+// 256-pixel PNG images included (not a smaller image scaled up).
 //
-//   kirva_cursor_probe <data folder> <hotspot table>
+//   kirva_cursor_probe <data folder> <hotspot table> <reference folder>
 //
-// The table has one "<file> <size> <x> <y>" line per image. The program prints
+// The table has one "<file> <size> <x> <y> <role>" line per image; the
+// reference folder holds the generator's pictures of each role
+// (PointerImage.h). The program prints
 // one line per check and exits with 0 only when every check passed.
 
 #include <windows.h>
+
+#include "PointerImage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +80,8 @@ struct Hotspot {
 
 // Expected hotspots: file name, then size, then the hotspot.
 using HotspotTable = std::map<std::string, std::map<int, Hotspot>>;
+// The pointer role each file is drawn for.
+using RoleTable = std::map<std::string, std::string>;
 
 void Print(const std::string& line) {
     const std::string text = line + "\n";
@@ -97,7 +104,7 @@ std::wstring Widen(const std::string& text) {
     return out;
 }
 
-bool ReadTable(const std::wstring& path, HotspotTable& table) {
+bool ReadTable(const std::wstring& path, HotspotTable& table, RoleTable& roles) {
     std::ifstream in{std::filesystem::path(path)};
     std::string line;
     while (std::getline(in, line)) {
@@ -105,8 +112,10 @@ bool ReadTable(const std::wstring& path, HotspotTable& table) {
         std::string file;
         int size = 0;
         Hotspot hotspot;
-        if (fields >> file >> size >> hotspot.x >> hotspot.y) {
+        std::string role;
+        if (fields >> file >> size >> hotspot.x >> hotspot.y >> role) {
             table[file][size] = hotspot;
+            roles[file] = role;
         }
     }
     return !table.empty();
@@ -185,8 +194,10 @@ public:
                   " jiffies, every frame with the same hotspot: " + (sameHotspot ? "yes" : "no"));
     }
 
-    // Every size of the file, asked for explicitly as a larger pointer size does.
-    void CheckEverySize(const std::wstring& path, const std::string& name, const std::map<int, Hotspot>& sizes) {
+    // Every size of the file, asked for explicitly as a larger pointer size
+    // does: the image of that size itself, pixel for pixel as drawn.
+    void CheckEverySize(const std::wstring& path, const std::string& name, const std::map<int, Hotspot>& sizes,
+                        const std::wstring& referenceFolder, const std::string& role) {
         for (const auto& [size, hotspot] : sizes) {
             CCursor cursor(
                 static_cast<HCURSOR>(LoadImageW(nullptr, path.c_str(), IMAGE_CURSOR, size, size, LR_LOADFROMFILE)));
@@ -199,6 +210,18 @@ public:
                       static_cast<int>(info.Info().yHotspot) == hotspot.y,
                   name + " " + std::to_string(size) + " px: got " + std::to_string(info.Width()) + " px, hotspot " +
                       HotspotText(info) + ", expected " + HotspotText(hotspot));
+            const auto pixels = kirva::pointerimage::ReadPointerPixels(cursor.Get());
+            const auto reference = kirva::pointerimage::ReadReference(referenceFolder, Widen(role), size);
+            if (!pixels || !reference) {
+                Check(false, name + " " + std::to_string(size) +
+                                 " px: " + (pixels ? "no reference picture" : "no 32-bit colour image from user32"));
+                continue;
+            }
+            const kirva::pointerimage::CDifference difference = kirva::pointerimage::Compare(
+                *pixels, *reference, kirva::pointerimage::kPixelTolerance);
+            Check(difference.pixelsOff == 0, name + " " + std::to_string(size) + " px: the pixels as drawn (" +
+                                                 std::to_string(difference.pixelsOff) + " off, largest difference " +
+                                                 std::to_string(difference.largest) + ")");
         }
     }
 
@@ -221,13 +244,14 @@ private:
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        Print("usage: kirva_cursor_probe <data folder> <hotspot table>");
+    if (argc != 4) {
+        Print("usage: kirva_cursor_probe <data folder> <hotspot table> <reference folder>");
         return 2;
     }
     const std::wstring folder = argv[1];
     HotspotTable table;
-    if (!ReadTable(argv[2], table)) {
+    RoleTable roles;
+    if (!ReadTable(argv[2], table, roles)) {
         Print("FAIL  cannot read the hotspot table " + Narrow(argv[2]));
         return 1;
     }
@@ -235,7 +259,7 @@ int wmain(int argc, wchar_t** argv) {
     for (const auto& [name, sizes] : table) {
         const std::wstring path = folder + L"\\" + Widen(name);
         probe.CheckDefaultLoad(path, name, sizes);
-        probe.CheckEverySize(path, name, sizes);
+        probe.CheckEverySize(path, name, sizes, argv[3], roles[name]);
         probe.CheckAnimation(path, name, name.ends_with(".ani"));
     }
     Print(std::to_string(table.size()) + " files, " + std::to_string(probe.Failures()) + " failed checks");
