@@ -304,7 +304,7 @@ void StartsWithoutAPlainSettingsFile(CCaseContext& context) {
                                                   what + L": start-up error box");
         report.Note(what + L": box shown " + MillisecondsSince(start) + L" after the start");
         run.Answer(box, IDOK, what + L": start-up error box");
-        run.ExpectExit(what + L": ends once the box is confirmed");
+        run.ExpectFailedStartExit(what + L": ends once the box is confirmed");
         ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", what);
     }
 }

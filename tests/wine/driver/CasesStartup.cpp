@@ -42,10 +42,7 @@ void ExpectFailedStart(CCaseContext& context, const std::wstring& exe, const std
     report.Expect(FindWindowsOf(run.Process().Id(), kMainWindowClass, true).empty(),
                   what + L": no main window while the box is open");
     run.Answer(box, IDOK, what + L": start-up error box");
-    const std::optional<DWORD> code = run.Process().WaitForExit(kExitTimeout);
-    report.Require(code.has_value(), what + L": process ends once the box is confirmed");
-    // A script or an installer that starts the exe must be able to tell a failed start.
-    report.Expect(*code != 0, what + L": non-zero exit code", L"exit code " + std::to_wstring(*code));
+    run.ExpectFailedStartExit(what + L": ends once the box is confirmed");
     report.Expect(!watch.SeenVisible(), what + L": main window never shown");
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", what);
 }

@@ -154,6 +154,13 @@ void CToolRun::ExpectExit(const std::wstring& what) {
     mReport.ExpectEqual(what + L": exit code", 0, static_cast<long long>(*code));
 }
 
+void CToolRun::ExpectFailedStartExit(const std::wstring& what) {
+    const std::optional<DWORD> code = mProcess.WaitForExit(kExitTimeout);
+    mReport.Require(code.has_value(),
+                    what + L": process ends within " + std::to_wstring(kExitTimeout.count()) + L" ms");
+    mReport.Expect(*code != 0, what + L": non-zero exit code", L"exit code " + std::to_wstring(*code));
+}
+
 void CToolRun::ExitWithButton(const std::wstring& what) {
     Click(kIdExit);
     ExpectExit(what);

@@ -60,6 +60,10 @@ public:
 
     // Checks that the process ends within the bound, with exit code 0.
     void ExpectExit(const std::wstring& what);
+    // Checks that the process ends within the bound with a non-zero exit
+    // code, as it does after a failed start, so that a script that started
+    // it can tell.
+    void ExpectFailedStartExit(const std::wstring& what);
     // Clicks the exit button, then the same.
     void ExitWithButton(const std::wstring& what);
 
