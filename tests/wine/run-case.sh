@@ -9,6 +9,8 @@
 # Given the release zip, it is unpacked into a folder of the fresh prefix, as
 # a user would, and the case drives the exe from there.
 #
+# KIRVA_WINE_DLLOVERRIDES, when set, is added to the session's WINEDLLOVERRIDES.
+#
 # The driver runs inside the prefix and drives the exe; its report goes to
 # stdout and its exit code is the case's.
 set -u
@@ -36,6 +38,11 @@ for file in "$driver" "$exe"; do
 done
 
 wine_env_start || exit 1
+# A case may need DLL overrides of its own on top of the session's; Wine reads
+# them from the Unix environment only, so they cannot be set from the driver.
+if [[ -n ${KIRVA_WINE_DLLOVERRIDES:-} ]]; then
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$KIRVA_WINE_DLLOVERRIDES"
+fi
 
 # Wine maps the Linux root to drive Z:.
 to_windows() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
