@@ -29,6 +29,7 @@ struct CCase {
 std::span<const CCase> StartupCases();
 std::span<const CCase> SwitchCases();
 std::span<const CCase> DllPlantingCases();
+std::span<const CCase> ConcurrencyCases();
 // Run with the exe of the unpacked release package rather than the built one.
 std::span<const CCase> PackageCases();
 

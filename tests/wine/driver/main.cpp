@@ -46,7 +46,7 @@ void BecomeDpiAware() {
 
 std::vector<CCase> AllCases() {
     std::vector<CCase> cases;
-    for (const auto& group : {StartupCases(), SwitchCases(), DllPlantingCases(), PackageCases()}) {
+    for (const auto& group : {StartupCases(), SwitchCases(), DllPlantingCases(), ConcurrencyCases(), PackageCases()}) {
         cases.insert(cases.end(), group.begin(), group.end());
     }
     return cases;
