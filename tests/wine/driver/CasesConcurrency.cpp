@@ -31,6 +31,9 @@ namespace {
 constexpr wchar_t kSwitchLockName[] = L"Local\\KIRVA_pointer.switch";
 // How long the program waits for the lock before it gives up with an error.
 constexpr std::chrono::milliseconds kProgramLockTimeout = 10s;
+// How deep below data the two-copies case puts its pointer files, in folders
+// of one letter: the Unix path below the prefix has to stay within 4096 bytes.
+constexpr int kDeepFolderLevels = 500;
 // How long the driver keeps the lock while it watches a waiting switch.
 constexpr std::chrono::milliseconds kHoldPeriod = 2s;
 
@@ -205,18 +208,38 @@ CSchemeMix CompareRoles(const CRoleValues& first, const CRoleValues& second) {
     return mix;
 }
 
+// Settings naming every role's own file deep below data. Each existence test
+// of such a path walks every folder on the way, which stretches a switch: a
+// plain one is over sooner than two copies clicked together even start under
+// Wine, so only long switches overlap often enough for a missing lock to be
+// caught.
+CRoleValues LayOutDeepRoleFiles(const CToolFolder& tool) {
+    std::wstring deep;
+    for (int level = 0; level < kDeepFolderLevels; ++level) {
+        deep += L"d\\";
+    }
+    std::wstring settings;
+    CRoleValues values;
+    for (const wchar_t* role : kRoles) {
+        const std::wstring relative = deep + OwnFileOf(role);
+        settings += std::wstring(role) + L"=" + relative + L"\r\n";
+        tool.AddPointerFile(relative);
+        values[role] = RegSz(tool.DataPath(relative));
+    }
+    tool.WriteSettings(L"KIRVA_pointer.ini", settings);
+    return values;
+}
+
 // Two copies, in folders of their own, press OK at the same moment, round
 // after round: every round ends with exactly one whole scheme in the key
 // (never roles of both) and with the completion box in both copies.
 void TwoCopiesNeverMixTheirSchemes(CCaseContext& context) {
     CReport& report = context.report;
-    constexpr int kRounds = 8;
+    constexpr int kRounds = 40;
     const CToolFolder first(CCaseContext::ToolDir(L"first"), context.builtExe);
     const CToolFolder second(CCaseContext::ToolDir(L"second"), context.builtExe);
-    NameEveryRolesOwnFile(first);
-    NameEveryRolesOwnFile(second);
-    const CRoleValues firstScheme = OwnFiles(first, kRoles);
-    const CRoleValues secondScheme = OwnFiles(second, kRoles);
+    const CRoleValues firstScheme = LayOutDeepRoleFiles(first);
+    const CRoleValues secondScheme = LayOutDeepRoleFiles(second);
 
     std::array<CToolRun, 2> runs{CToolRun::Shown(report, first.ExePath()), CToolRun::Shown(report, second.ExePath())};
     int firstWon = 0;
