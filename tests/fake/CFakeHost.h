@@ -116,7 +116,7 @@ public:
     const Calls& AllCalls() const { return mCalls; }
     // Only the lines that start with one of prefixes, in order.
     Calls CallsStartingWith(std::initializer_list<std::string_view> prefixes) const;
-    // The registry, reload and message box calls: what a pointer switch does.
+    // The registry, reload, switch lock and message box calls: what a pointer switch does.
     Calls SchemeCalls() const;
     const std::vector<ShownBox>& Boxes() const { return mBoxes; }
     const std::vector<CreateKeyArgs>& CreateKeyCalls() const { return mCreateKeyCalls; }
