@@ -146,8 +146,8 @@ void WaitsForTheSwitchLock(CCaseContext& context) {
     calls.Expect(report, {.creates = 1, .writes = 17, .reloads = 1, .closes = 1}, L"after the waiting custom switch");
 
     // A holder that ends without releasing the lock: the next switch takes
-    // the abandoned lock over and writes the whole scheme.
-    // The handle stays open, or the mutex would go with the thread.
+    // the abandoned lock over and writes the whole scheme. The driver keeps
+    // its handle open, or the mutex would go with the thread.
     CHandle abandoned;
     std::thread([&abandoned] { abandoned = CHandle(CreateMutexW(nullptr, TRUE, kSwitchLockName)); }).join();
     report.Require(abandoned.IsValid(), L"a thread took the switch lock and ended without releasing it");
@@ -158,7 +158,7 @@ void WaitsForTheSwitchLock(CCaseContext& context) {
     abandoned.Reset();
 
     // Held for longer than the program waits: the switch gives up before the
-    // key, with the system's text for WAIT_TIMEOUT.
+    // key, with the error box for WAIT_TIMEOUT.
     SeedOldScheme();
     {
         CHeldLock lock(report);
