@@ -3,10 +3,14 @@
 // main window; the command line is not read.
 
 #include "app/FMain.h"
+#include "app/MDllSearch.h"
 #include "host/win32/CWin32Host.h"
 #include "host/win32/MWinAPI.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*showCommand*/) {
+    // Before anything can load a DLL by name: from here on only System32 is
+    // searched, never the exe's folder.
+    kirva::RestrictDllSearchToSystemFolder();
     kirva::CWin32Host host;
     kirva::FMain window(host, instance);
     if (!window.Start()) {

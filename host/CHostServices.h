@@ -57,6 +57,16 @@ public:
     virtual std::vector<std::byte> ReadFromStart(std::int32_t byteCount) = 0;
 };
 
+// The switch lock of the user's session, held for as long as the object
+// lives: destroying it releases the lock.
+class CHostLock {
+public:
+    CHostLock() = default;
+    CHostLock(const CHostLock&) = delete;
+    CHostLock& operator=(const CHostLock&) = delete;
+    virtual ~CHostLock() = default;
+};
+
 class CHostServices {
 public:
     CHostServices() = default;
@@ -99,6 +109,12 @@ public:
     virtual std::int32_t SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
                                           std::uint32_t type, std::span<const std::byte> data) = 0;
     virtual std::int32_t CloseRegistryKey(HostKey key) = 0;
+
+    // Waits until no other copy of the tool in the user's session is writing
+    // the pointer scheme, then keeps every other copy from doing so until the
+    // returned lock is destroyed. Raises a CAppError when the lock cannot be
+    // had.
+    virtual std::unique_ptr<CHostLock> AcquireSwitchLock() = 0;
 
     // Makes the call SystemParametersInfoW; pvParam points at a 32-bit value. Returns
     // the call's result as the API gives it (non-zero for success).

@@ -37,6 +37,8 @@ public:
                                   std::uint32_t type, std::span<const std::byte> data) override;
     std::int32_t CloseRegistryKey(HostKey key) override;
 
+    std::unique_ptr<CHostLock> AcquireSwitchLock() override;
+
     std::int32_t SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
                                     std::uint32_t winIni) override;
 

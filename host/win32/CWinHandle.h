@@ -63,8 +63,8 @@ struct IconHandleTraits {
     static void Close(Handle handle) noexcept { ::DestroyIcon(handle); }
 };
 
-// Process and thread handles, which are null when there is none (unlike
-// file handles, whose failure value is INVALID_HANDLE_VALUE).
+// Process, thread and mutex handles, which are null when there is none
+// (unlike file handles, whose failure value is INVALID_HANDLE_VALUE).
 struct KernelHandleTraits {
     using Handle = HANDLE;
     static Handle Invalid() noexcept { return nullptr; }

@@ -24,8 +24,11 @@ std::string Hex(std::uint32_t value) {
     return buffer;
 }
 
-bool IsRegistryCall(std::string_view line) {
-    for (std::string_view prefix : {"create ", "set ", "closekey", "spi "}) {
+bool IsSchemeCall(std::string_view line) {
+    if (line == "lock" || line == "unlock") {
+        return true;
+    }
+    for (std::string_view prefix : {"create ", "set ", "closekey", "spi ", "box "}) {
         if (line.starts_with(prefix)) {
             return true;
         }
@@ -112,6 +115,29 @@ private:
     std::u16string mPath;
 };
 
+// The switch lock as the fake hands it out. A second lock while one is held
+// would mean nested switches, which the program never runs: it is a failure of
+// the test.
+class CFakeHost::CFakeLock : public CHostLock {
+public:
+    explicit CFakeLock(CFakeHost& host) : mHost(host) {
+        if (mHost.mLockHeld) {
+            throw std::logic_error("the switch lock is already held");
+        }
+        mHost.mLockHeld = true;
+    }
+    ~CFakeLock() override {
+        mHost.mLockHeld = false;
+        // Releasing reports nothing: an injected fault on it is only recorded.
+        const std::string line = "unlock";
+        mHost.Enter(line);
+        mHost.Leave(line);
+    }
+
+private:
+    CFakeHost& mHost;
+};
+
 CFakeHost::CFakeHost() = default;
 CFakeHost::~CFakeHost() = default;
 
@@ -184,7 +210,7 @@ Calls CFakeHost::CallsStartingWith(std::initializer_list<std::string_view> prefi
 Calls CFakeHost::SchemeCalls() const {
     Calls matching;
     for (const std::string& line : mCalls) {
-        if (IsRegistryCall(line) || line.starts_with("box ")) {
+        if (IsSchemeCall(line)) {
             matching.push_back(line);
         }
     }
@@ -247,7 +273,7 @@ std::u16string CFakeHost::AppTitle() {
 std::int32_t CFakeHost::ShowMessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
     const std::string line = "box " + Hex(style);
     EnterOrThrow(line);
-    mBoxes.push_back({std::u16string(text), style, std::u16string(caption)});
+    mBoxes.push_back({std::u16string(text), style, std::u16string(caption), mLockHeld});
     std::int32_t answer = 1;
     if (mNextAnswer < mAnswers.size()) {
         answer = mAnswers[mNextAnswer++];
@@ -363,6 +389,14 @@ std::int32_t CFakeHost::CloseRegistryKey(HostKey key) {
     }
     Leave(line);
     return 0;
+}
+
+std::unique_ptr<CHostLock> CFakeHost::AcquireSwitchLock() {
+    const std::string line = "lock";
+    EnterOrThrow(line);
+    auto lock = std::make_unique<CFakeLock>(*this);
+    Leave(line);
+    return lock;
 }
 
 std::int32_t CFakeHost::SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,

@@ -6,6 +6,8 @@
   DLLs beside it;
 - it is hardened: ASLR with high-entropy addresses (and the relocations that
   ASLR needs) and DEP;
+- its load configuration directory is filled in, covers DependentLoadFlags and
+  sets it to LOAD_LIBRARY_SEARCH_SYSTEM32, and the image checksum is right;
 - it carries exactly the manifest of the sources as resource 1 of type 24,
   which must not switch the process to another ANSI code page;
 - its main icon (the group icon with the lowest ID) is one 16 x 16 image in
@@ -39,7 +41,12 @@ DLL_CHARACTERISTICS = {
 DIRECTORY_IMPORT = 1
 DIRECTORY_RESOURCE = 2
 DIRECTORY_BASERELOC = 5
+DIRECTORY_LOAD_CONFIG = 10
 DIRECTORY_DELAY_IMPORT = 13
+# DependentLoadFlags (a WORD) in the 64-bit load configuration, and the flag
+# that confines the loader to System32.
+DEPENDENT_LOAD_FLAGS_OFFSET = 0x4E
+LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 RT_ICON = 3
 RT_VERSION = 16
 RT_GROUP_ICON = 14
@@ -70,6 +77,8 @@ class PEImage:
         self.magic = self.u16(optional)
         if self.magic != PE32_PLUS_MAGIC:
             raise ValueError(f"optional header magic {self.magic:#x} is not PE32+")
+        self.checksum_offset = optional + 64
+        self.checksum = self.u32(self.checksum_offset)
         self.subsystem = self.u16(optional + 68)
         self.dll_characteristics = self.u16(optional + 70)
         directory_count = self.u32(optional + 108)
@@ -164,6 +173,43 @@ def check_image(image, faults):
             faults.append(f"DllCharacteristics {image.dll_characteristics:#06x} lacks {name}")
     if image.characteristics & IMAGE_FILE_RELOCS_STRIPPED or image.directory(DIRECTORY_BASERELOC)[1] == 0:
         faults.append("no base relocations: the image cannot be placed at a random address")
+
+
+def pe_checksum(data, checksum_offset):
+    """The image checksum as the system computes it: 16-bit words summed with
+    the carries folded back, the checksum field counted as 0, plus the file
+    length."""
+    blanked = data[:checksum_offset] + b"\0\0\0\0" + data[checksum_offset + 4:]
+    blanked += b"\0" * (len(blanked) % 2)
+    total = 0
+    for (word,) in struct.iter_unpack("<H", blanked):
+        total += word
+        total = (total & 0xFFFF) + (total >> 16)
+    return total + len(data)
+
+
+def check_load_config(image, faults):
+    rva, size = image.directory(DIRECTORY_LOAD_CONFIG)
+    if rva == 0 or size == 0:
+        faults.append("no load configuration directory: DLLs the exe imports may be taken from its folder")
+        return
+    try:
+        at = image.offset(rva)
+    except ValueError as error:
+        faults.append(f"load configuration directory: {error}")
+        return
+    recorded = image.u32(at)
+    if recorded != size:
+        faults.append(f"load configuration directory size {size:#x} differs from its Size field {recorded:#x}")
+    if recorded < DEPENDENT_LOAD_FLAGS_OFFSET + 2:
+        faults.append(f"load configuration of {recorded:#x} bytes does not reach DependentLoadFlags")
+        return
+    flags = image.u16(at + DEPENDENT_LOAD_FLAGS_OFFSET)
+    if flags != LOAD_LIBRARY_SEARCH_SYSTEM32:
+        faults.append(f"DependentLoadFlags {flags:#06x} is not LOAD_LIBRARY_SEARCH_SYSTEM32")
+    if image.checksum != 0 and image.checksum != pe_checksum(image.data, image.checksum_offset):
+        faults.append(f"image checksum {image.checksum:#x} is wrong: "
+                      f"{pe_checksum(image.data, image.checksum_offset):#x} expected")
 
 
 def check_imports(image, faults):
@@ -284,6 +330,7 @@ def main():
 
     faults = []
     check_image(image, faults)
+    check_load_config(image, faults)
     check_imports(image, faults)
     resources = image.resources()
     check_manifest(resources, source_manifest, faults)
@@ -295,7 +342,8 @@ def main():
         print(f"{arguments.exe}: {fault}")
     if faults:
         return 1
-    print(f"{arguments.exe}: imports {', '.join(image.imported_dlls())}; hardened; manifest, icon and version as built")
+    print(f"{arguments.exe}: imports {', '.join(image.imported_dlls())}; hardened; DependentLoadFlags System32; "
+          "manifest, icon and version as built")
     return 0
 
 

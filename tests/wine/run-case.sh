@@ -12,6 +12,9 @@
 # the generator's pictures of the pointers (a Linux path); the driver gets it
 # in Windows form under the same name.
 #
+# KIRVA_WINE_DLLOVERRIDES, when set (in the environment or by the case's
+# setup/<case>.env), is added to the session's WINEDLLOVERRIDES.
+#
 # The driver runs inside the prefix and drives the exe; its report goes to
 # stdout and its exit code is the case's. A case that needs files Wine cannot
 # make (a FIFO, a symbolic link) brings setup/<case>.sh, run first with the
@@ -41,6 +44,17 @@ for file in "$driver" "$exe"; do
 done
 
 wine_env_start || exit 1
+# A case may need DLL overrides of its own on top of the session's; Wine reads
+# them from the Unix environment only, so they cannot be set from the driver.
+# They come from setup/<case>.env, which sets KIRVA_WINE_DLLOVERRIDES.
+case_environment="$here/setup/$case_name.env"
+if [[ -f $case_environment ]]; then
+    # shellcheck source=/dev/null
+    source "$case_environment"
+fi
+if [[ -n ${KIRVA_WINE_DLLOVERRIDES:-} ]]; then
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$KIRVA_WINE_DLLOVERRIDES"
+fi
 
 target=$(wine_env_to_windows "$exe")
 if [[ $exe == *.zip ]]; then
