@@ -6,12 +6,14 @@ and brings the image's checksum up to date.
 Linkers that know the convention do this themselves; this one does not. Run on
 the linked exe after each link; running it again changes nothing.
 
-usage: fill_load_config.py --exe KIRVA_pointer.exe --nm x86_64-w64-mingw32-nm
+usage: fill_load_config.py --exe KIRVA_pointer.exe --map KIRVA_pointer.map
+
+The object's address comes from the link map, which the linker writes also for
+an exe that it strips of its symbols.
 """
 
 import argparse
 import struct
-import subprocess
 import sys
 
 SYMBOL = "_load_config_used"
@@ -19,13 +21,14 @@ DIRECTORY_LOAD_CONFIG = 10
 PE32_PLUS_MAGIC = 0x20B
 
 
-def symbol_address(nm, exe):
-    listing = subprocess.run([nm, exe], check=True, capture_output=True, text=True).stdout
-    for line in listing.splitlines():
-        fields = line.split()
-        if len(fields) == 3 and fields[2] == SYMBOL:
-            return int(fields[0], 16)
-    raise SystemExit(f"{exe}: no symbol {SYMBOL}")
+def symbol_address(map_path):
+    # The map names each symbol on a line of its own: "  0x... _load_config_used".
+    with open(map_path, encoding="utf-8", errors="replace") as link_map:
+        for line in link_map:
+            fields = line.split()
+            if len(fields) == 2 and fields[1] == SYMBOL and fields[0].startswith("0x"):
+                return int(fields[0], 16)
+    raise SystemExit(f"{map_path}: no symbol {SYMBOL}")
 
 
 def file_offset(data, sections_at, section_count, rva):
@@ -54,7 +57,7 @@ def pe_checksum(data, checksum_at):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True)
-    parser.add_argument("--nm", required=True)
+    parser.add_argument("--map", required=True)
     arguments = parser.parse_args()
 
     with open(arguments.exe, "rb") as exe:
@@ -71,7 +74,7 @@ def main():
     directory_at = optional + 112 + 8 * DIRECTORY_LOAD_CONFIG
     sections_at = optional + optional_size
 
-    rva = symbol_address(arguments.nm, arguments.exe) - image_base
+    rva = symbol_address(arguments.map) - image_base
     size = struct.unpack_from("<I", data, file_offset(data, sections_at, section_count, rva))[0]
     if size == 0:
         raise SystemExit(f"{arguments.exe}: {SYMBOL} has no Size: is it constant-initialised?")

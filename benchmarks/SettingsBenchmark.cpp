@@ -13,9 +13,11 @@ namespace kirva {
 namespace {
 
 void LoadFile(benchmark::State& state, const std::string& bytes) {
+    // The file goes into the host once, before timing starts: the loop times
+    // the load alone (and the release of the table it built).
+    testing::CFakeHost host;
+    host.AddFile(u"C:\\Tool\\data\\KIRVA_pointer.ini", bytes);
     for (auto _ : state) {
-        testing::CFakeHost host;
-        host.AddFile(u"C:\\Tool\\data\\KIRVA_pointer.ini", bytes);
         CINIFile settings(host);
         if (!settings.ReadINIFile(u"C:\\Tool\\data\\KIRVA_pointer.ini")) {
             state.SkipWithError("the load failed");

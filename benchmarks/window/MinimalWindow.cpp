@@ -1,0 +1,64 @@
+// The yardstick of the start-up benchmark: about the least a program can do to
+// show a window like the tool's, one 500 x 200 client area with three push
+// buttons, built with the same compiler, flags and manifest. It ends as soon
+// as the window is painted (see MFirstPaint.h).
+
+#include <windows.h>
+
+#include "benchmarks/window/MFirstPaint.h"
+
+namespace {
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateButton(HWND parent, const wchar_t* text, int x, int y, int width, int height, int id) {
+    return ::CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x, y, width,
+                             height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*showCommand*/) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = L"MinimalWindow";
+    if (::RegisterClassExW(&windowClass) == 0) {
+        return 1;
+    }
+    constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
+    RECT frame{0, 0, 500, 200};
+    ::AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_DLGMODALFRAME);
+    const HWND window = ::CreateWindowExW(WS_EX_DLGMODALFRAME, L"MinimalWindow", L"Minimal window", kStyle,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                                          frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    CreateButton(window, L"One", 8, 42, 484, 63, 1);
+    CreateButton(window, L"Two", 8, 112, 484, 41, 2);
+    CreateButton(window, L"Three", 381, 162, 111, 29, 3);
+    ::ShowWindow(window, SW_SHOWNORMAL);
+
+    MSG message{};
+    for (;;) {
+        if (kirva::bench::FirstPaintDone()) {
+            ::DestroyWindow(window);
+        }
+        const BOOL result = ::GetMessageW(&message, nullptr, 0, 0);
+        if (result == 0 || result == -1) {
+            return result == 0 ? static_cast<int>(message.wParam) : 1;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
