@@ -113,8 +113,8 @@ wine_env_start_xvfb() {
 
 wine_env_stop_xvfb() {
     if [[ -n $KIRVA_WINE_XVFB_PID ]]; then
-        kill "$KIRVA_WINE_XVFB_PID" 2>/dev/null
-        wait "$KIRVA_WINE_XVFB_PID" 2>/dev/null
+        kill "$KIRVA_WINE_XVFB_PID" 2>/dev/null || true
+        wait "$KIRVA_WINE_XVFB_PID" 2>/dev/null || true
         KIRVA_WINE_XVFB_PID=""
     fi
 }
@@ -243,8 +243,10 @@ wine_env_start() {
 
 wine_env_stop() {
     if [[ -n $WINE_ENV_DIR && -d $WINE_ENV_DIR/prefix ]]; then
-        WINEPREFIX=$WINE_ENV_DIR/prefix _wine_env_timed 30 wineserver -k >/dev/null 2>&1
-        WINEPREFIX=$WINE_ENV_DIR/prefix _wine_env_timed 30 wineserver -w >/dev/null 2>&1
+        # No server may be running yet; a caller under set -e still gets
+        # its Xvfb stopped and its clone removed.
+        WINEPREFIX=$WINE_ENV_DIR/prefix _wine_env_timed 30 wineserver -k >/dev/null 2>&1 || true
+        WINEPREFIX=$WINE_ENV_DIR/prefix _wine_env_timed 30 wineserver -w >/dev/null 2>&1 || true
     fi
     wine_env_stop_xvfb
     if [[ -n $WINE_ENV_DIR ]]; then
