@@ -29,7 +29,9 @@ TEST(Cp932DecodingTest, DecodesAsTheSystemDoes) {
         SCOPED_TRACE(c.name);
         std::u16string text = u"x";
         testing::AppendCp932AsUtf16(Bytes(c.bytes), text);
-        EXPECT_EQ(text, u"x" + std::u16string(c.text));
+        std::u16string expected = u"x";
+        expected += c.text;
+        EXPECT_EQ(text, expected);
     }
 }
 
