@@ -59,12 +59,7 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
             // converter makes them; since the lines are found in the bytes and
             // decoded on their own, a bad byte spoils only its own line.
             mItems.Reserve(bytes.size(), MaxEntryCount(bytes));
-            const auto storeLine = [this](std::u16string_view line) {
-                SettingsEntry entry;
-                if (SplitEntry(line, entry)) {
-                    mItems.Store(entry.key, entry.value);
-                }
-            };
+            std::vector<SettingsEntry> entries;
             CSettingsRuns runs(bytes, kRunBytes);
             SettingsRun run;
             while (runs.Next(run)) {
@@ -75,10 +70,19 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
                 const std::size_t start = text.size();
                 mHost.AppendAnsiAsUnicode(run.bytes, text);
                 const std::u16string_view runText(text.data() + start, text.size() - start);
+                SettingsEntry entry;
                 if (run.oneLine) {
-                    storeLine(runText);
+                    if (SplitEntry(runText, entry)) {
+                        mItems.Store(entry.key, entry.value);
+                    }
                 } else {
-                    ForEachLine(runText, storeLine);
+                    entries.clear();
+                    ForEachLine(runText, [&](std::u16string_view line) {
+                        if (SplitEntry(line, entry)) {
+                            entries.push_back(entry);
+                        }
+                    });
+                    mItems.StoreAll(entries);
                 }
                 mItems.EndRun();
             }

@@ -32,8 +32,16 @@ constexpr char16_t FoldLetter(char16_t c) noexcept {
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 
+// Text only ever moves down (target at or before source), so a forward copy
+// is right even where the two overlap; short texts, the usual key and value,
+// are copied without a call.
 void MoveUnits(char16_t* target, std::u16string_view source) noexcept {
-    if (!source.empty()) {
+    constexpr std::size_t kShort = 32;
+    if (source.size() <= kShort) {
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            target[i] = source[i];
+        }
+    } else {
         std::memmove(target, source.data(), source.size() * sizeof(char16_t));
     }
 }
@@ -171,12 +179,34 @@ std::size_t CSettingsTable::Append(std::u16string_view key, std::u16string_view 
     return offset;
 }
 
-void CSettingsTable::Store(std::u16string_view key, std::u16string_view value) {
+void CSettingsTable::Store(std::u16string_view key, std::u16string_view value) { Store(key, value, Hash(key)); }
+
+void CSettingsTable::StoreAll(std::span<const SettingsEntry> entries) {
+    constexpr std::size_t kAhead = 8;
+    std::uint32_t hashes[kAhead];
+    const auto fetch = [&](std::size_t i) {
+        hashes[i % kAhead] = Hash(entries[i].key);
+        if (mSlotCount != 0) {
+            __builtin_prefetch(&mSlots[HomeSlot(hashes[i % kAhead])]);
+        }
+    };
+    for (std::size_t i = 0; i < std::min(kAhead, entries.size()); ++i) {
+        fetch(i);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::uint32_t hash = hashes[i % kAhead];
+        if (i + kAhead < entries.size()) {
+            fetch(i + kAhead);
+        }
+        Store(entries[i].key, entries[i].value, hash);
+    }
+}
+
+void CSettingsTable::Store(std::u16string_view key, std::u16string_view value, std::uint32_t hash) {
     if (key.size() > std::numeric_limits<std::uint32_t>::max() ||
         value.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("settings entry too long");
     }
-    const std::uint32_t hash = Hash(key);
     if (mSlotCount != 0) {
         const std::size_t found = FindSlot(hash, key);
         if (mSlots[found].entry != 0) {

@@ -16,9 +16,12 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "settings/MSettingsLines.h"
 
 namespace kirva {
 
@@ -45,6 +48,11 @@ public:
     // and then before anything has changed.
     void Store(std::u16string_view key, std::u16string_view value);
 
+    // Stores the entries of a run in order, as Store does each. The index
+    // slots of the next few keys are fetched while one is stored, since with
+    // many keys nearly every key's slot is a cache miss.
+    void StoreAll(std::span<const SettingsEntry> entries);
+
     // Drops the rest of the run's text.
     void EndRun() noexcept;
 
@@ -66,6 +74,7 @@ private:
     };
 
     static std::uint32_t Hash(std::u16string_view key) noexcept;
+    void Store(std::u16string_view key, std::u16string_view value, std::uint32_t hash);
     static bool SameKey(std::u16string_view a, std::u16string_view b) noexcept;
     std::u16string_view KeyOf(const Entry& entry) const noexcept;
     std::size_t HomeSlot(std::uint32_t hash) const noexcept;
