@@ -32,16 +32,17 @@ constexpr char16_t FoldLetter(char16_t c) noexcept {
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 
-// Text only ever moves down (target at or before source), so a forward copy
-// is right even where the two overlap; short texts, the usual key and value,
-// are copied without a call.
+// Texts move down, except for the key of a long value, which moves up to it
+// and may overlap its old place. Short texts moving down, the usual key and
+// value, are copied forward without a call, which is right even where they
+// overlap.
 void MoveUnits(char16_t* target, std::u16string_view source) noexcept {
     constexpr std::size_t kShort = 32;
-    if (source.size() <= kShort) {
+    if (source.size() <= kShort && target <= source.data()) {
         for (std::size_t i = 0; i < source.size(); ++i) {
             target[i] = source[i];
         }
-    } else {
+    } else if (!source.empty()) {
         std::memmove(target, source.data(), source.size() * sizeof(char16_t));
     }
 }
@@ -143,6 +144,10 @@ void CSettingsTable::Reserve(std::size_t maxChars, std::size_t maxEntries) {
             mText.reserve(mKept + maxChars);
         }
     }
+    ReserveEntries(maxEntries);
+}
+
+void CSettingsTable::ReserveEntries(std::size_t maxEntries) {
     if (maxEntries > kMaxEntries - mEntries.size()) {
         throw std::length_error("too many settings entries");
     }
@@ -164,7 +169,7 @@ void CSettingsTable::EndRun() noexcept { mText.resize(mKept); }
 
 std::size_t CSettingsTable::Append(std::u16string_view key, std::u16string_view value) noexcept {
     // Entries come in the order of the run, so both texts lie at or after the
-    // end of the kept text and only ever move down.
+    // end of the kept text.
     if (value.size() >= kLongValue && value.size() > key.size()) {
         const auto valuePos = static_cast<std::size_t>(value.data() - mText.data());
         const std::size_t offset = valuePos - key.size();
@@ -234,7 +239,8 @@ void CSettingsTable::Store(std::u16string_view key, std::u16string_view value, s
     // A new entry. The room is normally reserved for the whole load; when it
     // is not, it grows here, before anything changes.
     if (mEntries.size() == mEntries.capacity() || SlotsFor(mEntries.size() + 1) > mSlotCount) {
-        Reserve(0, std::max<std::size_t>(mEntries.size(), kMinSlots));
+        // Only the index grows: the text holds the run being stored.
+        ReserveEntries(std::max<std::size_t>(mEntries.size(), kMinSlots));
     }
     const std::size_t slot = FindSlot(hash, key);
     const std::size_t offset = Append(key, value);

@@ -59,6 +59,10 @@ public:
     // The value stored under key, letter case ignored.
     std::optional<std::u16string_view> Find(std::u16string_view key) const noexcept;
 
+    // How much text the entries take up, with what replaced entries left
+    // behind: the table's storage beside its index.
+    std::size_t TextLength() const noexcept { return mKept; }
+
 private:
     struct Entry {
         std::size_t offset;      // of the key in mText; the value follows it
@@ -80,6 +84,7 @@ private:
     std::size_t HomeSlot(std::uint32_t hash) const noexcept;
     // The slot that holds key, or the free slot where it belongs.
     std::size_t FindSlot(std::uint32_t hash, std::u16string_view key) const noexcept;
+    void ReserveEntries(std::size_t maxEntries);
     void Rehash(std::size_t slotCount);
     // Rebuilds the text with the live entries only, with room for extraChars.
     void Compact(std::size_t extraChars);

@@ -41,6 +41,7 @@ bool CSettingsRuns::Next(SettingsRun& run) noexcept {
     const std::size_t size = mBytes.size();
     const std::size_t start = mPos;
     std::size_t lineStart = start;
+    std::size_t previousLineStart = start;
     std::size_t previousLineEnd = start;
     for (;;) {
         const void* cr = std::memchr(data + lineStart, kCrByte, size - lineStart);
@@ -49,7 +50,7 @@ bool CSettingsRuns::Next(SettingsRun& run) noexcept {
                                         : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - data);
         if (lineStart != start && lineEnd - start > mMaxRunBytes) {
             // This line would make the run too long: the run ends before it.
-            run = {mBytes.subspan(start, previousLineEnd - start), false};
+            run = {mBytes.subspan(start, previousLineEnd - start), previousLineStart == start};
             mPos = lineStart;
             return true;
         }
@@ -70,6 +71,7 @@ bool CSettingsRuns::Next(SettingsRun& run) noexcept {
             mPos = next;
             return true;
         }
+        previousLineStart = lineStart;
         previousLineEnd = lineEnd;
         lineStart = next;
     }
