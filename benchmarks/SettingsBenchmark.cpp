@@ -32,7 +32,8 @@ void LoadFile(benchmark::State& state, std::string bytes) {
             state.SkipWithError("the load failed");
             return;
         }
-        benchmark::DoNotOptimize(settings.Value(u"Arrow"));
+        // A key that no file holds: copying out a huge value is no part of the load.
+        benchmark::DoNotOptimize(settings.Value(u"NoSuchKey"));
         state.PauseTiming();
         host.ClearCalls();
         state.ResumeTiming();
