@@ -35,8 +35,9 @@ for i in "${!targets[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$target.log" | tail -1)
-    corpus=$(find "$build/corpus/$target" -type f | wc -l)
-    echo "fuzz $target: ${executions:-?} executions in ${seconds} s, corpus of $corpus inputs, no findings"
+    # libFuzzer's last status line: "corp: <inputs>/<size>" of the corpus in use.
+    corpus=$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' "$build/$target.log" | tail -1 | cut -d' ' -f2)
+    echo "fuzz $target: ${executions:-?} executions in ${seconds} s, corpus ${corpus:-?} (inputs/size), no findings"
   else
     failed=1
     echo "fuzz $target: FAILED; its log follows, the input is in $build/findings/" >&2
