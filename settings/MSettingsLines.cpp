@@ -44,7 +44,7 @@ bool CSettingsRuns::Next(SettingsRun& run) noexcept {
     std::size_t previousLineStart = start;
     std::size_t previousLineEnd = start;
     for (;;) {
-        const void* cr = std::memchr(data + lineStart, kCrByte, size - lineStart);
+        const void* cr = lineStart < size ? std::memchr(data + lineStart, kCrByte, size - lineStart) : nullptr;
         const std::size_t lineEnd = cr == nullptr
                                         ? size
                                         : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - data);
