@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the formatting check, the native unit
-# tests (plain and under the sanitizers), then the Windows build with its
-# checks and the end-to-end tests under Wine.
+# tests, the fuzz targets (bounded in time), the unit tests under the
+# sanitizers, then the Windows build with its checks and the end-to-end tests
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,9 @@ cmake --preset native
 cmake --build --preset native -j "$jobs"
 bash scripts/check-tidy.sh
 ctest --preset native -j "$jobs"
+
+# The fuzz targets, each for a bounded time (KIRVA_FUZZ_SECONDS, default 60).
+bash scripts/fuzz.sh
 
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake --preset native-sanitize

@@ -2,97 +2,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
+
+#include "settings/MSettingsLines.h"
 
 namespace kirva {
 
 namespace {
 
-constexpr char16_t kCr = u'\r';
-constexpr char16_t kLf = u'\n';
-constexpr char16_t kSpace = u' ';
-constexpr char16_t kEquals = u'=';
-
-// Keys fold the letters A to Z only. Other scripts, full-width letters and the
-// two kana kinds stay as they are: the settings file is written by hand with
-// ASCII role names, and a wider folding would make keys equal that a reader of
-// the file sees as different.
-constexpr char16_t FoldLetter(char16_t c) noexcept {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-// Only the space U+0020 is trimmed. The ideographic space U+3000 is a
-// character of the key or value like a tab is, so a key written with it is a
-// different key, exactly as one written with a tab.
-std::u16string_view TrimSpaces(std::u16string_view text) noexcept {
-    const std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::u16string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(kSpace);
-    return text.substr(first, last - first + 1);
-}
-
-void ParseINILine(std::u16string_view line,
-                  const std::function<void(std::u16string_view, std::u16string_view)>& store) {
-    const std::u16string_view trimmed = TrimSpaces(line);
-    const std::size_t equals = trimmed.find(kEquals);
-    // An empty line, a line without "=" and a line that starts with "=" hold
-    // no entry. A trimmed line never starts with a space, so a line that
-    // passes here has a non-empty key.
-    if (equals == std::u16string_view::npos || equals == 0) {
-        return;
-    }
-    store(TrimSpaces(trimmed.substr(0, equals)), TrimSpaces(trimmed.substr(equals + 1)));
-}
+// Lines are decoded in runs of about this many bytes: few converter calls,
+// and the decoded text of a run stays small.
+constexpr std::size_t kRunBytes = std::size_t{64} * 1024U;
 
 } // namespace
-
-void ParseINIText(std::u16string_view text,
-                  const std::function<void(std::u16string_view strKey, std::u16string_view value)>& store) {
-    // A line ends at a CR; a LF right after that CR belongs to the same line
-    // break. Doing this in the one scan equals replacing every CR LF by CR from
-    // the start of the text and then splitting at CR: the LF of CR CR LF LF
-    // that follows the replaced pair is not swallowed a second time, it opens
-    // the next line. A LF anywhere else is an ordinary character.
-    std::size_t lineStart = 0;
-    for (;;) {
-        const std::size_t lineEnd = text.find(kCr, lineStart);
-        if (lineEnd == std::u16string_view::npos) {
-            ParseINILine(text.substr(lineStart), store);
-            return;
-        }
-        ParseINILine(text.substr(lineStart, lineEnd - lineStart), store);
-        lineStart = lineEnd + 1;
-        if (lineStart < text.size() && text[lineStart] == kLf) {
-            ++lineStart;
-        }
-    }
-}
-
-std::size_t CINIFile::KeyHash::operator()(std::u16string_view key) const noexcept {
-    // FNV-1a over the folded UTF-16 code units.
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (char16_t c : key) {
-        hash ^= static_cast<std::uint64_t>(FoldLetter(c));
-        hash *= 1099511628211ULL;
-    }
-    return static_cast<std::size_t>(hash);
-}
-
-bool CINIFile::KeyEqual::operator()(std::u16string_view a, std::u16string_view b) const noexcept {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldLetter(a[i]) != FoldLetter(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 CINIFile::CINIFile(CHostServices& host) : mHost(host) {}
 
@@ -131,12 +56,37 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
 
         if (!bytes.empty()) {
             // Bytes that are not valid in the code page come out as the host's
-            // converter makes them; the reader adds no rule of its own.
-            std::u16string text;
-            mHost.AppendAnsiAsUnicode(bytes, text);
-            std::vector<std::byte>().swap(bytes); // the text alone is needed from here on
-
-            ParseINIText(text, [this](std::u16string_view strKey, std::u16string_view value) { Store(strKey, value); });
+            // converter makes them; since the lines are found in the bytes and
+            // decoded on their own, a bad byte spoils only its own line.
+            mItems.Reserve(bytes.size(), MaxEntryCount(bytes));
+            std::vector<SettingsEntry> entries;
+            CSettingsRuns runs(bytes, kRunBytes);
+            SettingsRun run;
+            while (runs.Next(run)) {
+                if (run.bytes.empty()) {
+                    continue; // an empty line
+                }
+                std::u16string& text = mItems.BeginRun();
+                const std::size_t start = text.size();
+                mHost.AppendAnsiAsUnicode(run.bytes, text);
+                const std::u16string_view runText(text.data() + start, text.size() - start);
+                SettingsEntry entry;
+                if (run.oneLine) {
+                    if (SplitEntry(runText, entry)) {
+                        mItems.Store(entry.key, entry.value);
+                    }
+                } else {
+                    entries.clear();
+                    ForEachLine(runText, [&](std::u16string_view line) {
+                        if (SplitEntry(line, entry)) {
+                            entries.push_back(entry);
+                        }
+                    });
+                    mItems.StoreAll(entries);
+                }
+                mItems.EndRun();
+            }
+            std::vector<std::byte>().swap(bytes); // the entries hold their own text
         }
 
         const HostFileTime fileTime = mHost.FileModificationTime(strFilename);
@@ -148,32 +98,10 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
     }
 }
 
-void CINIFile::Store(std::u16string_view strKey, std::u16string_view value) {
-    // Both texts are built before the table is touched, so that a lack of
-    // memory leaves the entry that is there whole.
-    std::u16string newKey(strKey);
-    std::u16string newValue(value);
-    auto found = mItems.find(strKey);
-    if (found == mItems.end()) {
-        mItems.emplace(std::move(newKey), std::move(newValue));
-        return;
-    }
-    // A key written again replaces the entry, and the entry then bears the
-    // spelling of the later line. The node is taken out and put back with the
-    // new texts, which allocates nothing and cannot lose the entry.
-    auto node = mItems.extract(found);
-    node.key() = std::move(newKey);
-    node.mapped() = std::move(newValue);
-    mItems.insert(std::move(node));
-}
-
 std::u16string CINIFile::Value(std::u16string_view strKey) const {
     try {
-        const auto found = mItems.find(strKey);
-        if (found == mItems.end()) {
-            return {};
-        }
-        return found->second;
+        const std::optional<std::u16string_view> value = mItems.Find(strKey);
+        return value ? std::u16string(*value) : std::u16string();
     } catch (...) {
         return {};
     }

@@ -208,21 +208,29 @@ void CWin32Host::AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16s
     }
     const auto* source = reinterpret_cast<const char*>(bytes.data());
     const auto sourceLength = static_cast<int>(bytes.size());
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, source, sourceLength, nullptr, 0);
-    if (length == 0) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
-    }
     // Decoded straight into the caller's text: wchar_t and char16_t are both
-    // UTF-16 code units here, so no second copy is made.
+    // UTF-16 code units here, so no second copy is made. No ANSI code page
+    // makes more UTF-16 units than it has bytes, so one call into room for
+    // that many does the work; only if the system still asks for more room is
+    // the length taken first.
     const std::size_t start = text.size();
-    text.resize(start + static_cast<std::size_t>(length));
-    auto* target = reinterpret_cast<wchar_t*>(text.data() + start);
-    if (::MultiByteToWideChar(CP_ACP, 0, source, sourceLength, target, length) == 0) {
+    text.resize(start + bytes.size());
+    int length = ::MultiByteToWideChar(CP_ACP, 0, source, sourceLength, reinterpret_cast<wchar_t*>(text.data() + start),
+                                       sourceLength);
+    if (length == 0 && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        length = ::MultiByteToWideChar(CP_ACP, 0, source, sourceLength, nullptr, 0);
+        if (length != 0) {
+            text.resize(start + static_cast<std::size_t>(length));
+            length = ::MultiByteToWideChar(CP_ACP, 0, source, sourceLength,
+                                           reinterpret_cast<wchar_t*>(text.data() + start), length);
+        }
+    }
+    if (length == 0) {
         const DWORD error = ::GetLastError();
         text.resize(start);
         throw Win32Error(error);
     }
+    text.resize(start + static_cast<std::size_t>(length));
 }
 
 std::int32_t CWin32Host::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,

@@ -1,8 +1,8 @@
 #pragma once
 
 // Text conversions of the fake host and of the other native hosts of the
-// tests and benchmarks, done with glibc's iconv: code page 932 (Shift-JIS as
-// Windows extends it) to and from UTF-16.
+// tests and benchmarks: code page 932 (Shift-JIS as Windows extends it) to and
+// from UTF-16, built on glibc's iconv.
 
 #include <cstddef>
 #include <span>
@@ -18,7 +18,8 @@ std::string Iconv(const char* to, const char* from, std::string_view input, std:
 // UTF-16LE bytes, as iconv writes them, as a text.
 std::u16string FromUtf16Le(std::string_view bytes);
 
-// Decodes code page 932 bytes and appends the text; an invalid byte becomes U+FFFD.
+// Decodes code page 932 bytes and appends the text, exactly as the system's
+// converter does, invalid sequences included (see MCp932Cases.h).
 void AppendCp932AsUtf16(std::span<const std::byte> bytes, std::u16string& text);
 
 } // namespace kirva::testing

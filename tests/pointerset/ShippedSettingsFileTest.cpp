@@ -32,7 +32,10 @@ TEST(ShippedSettingsFile, IsCp932WithCrLfLinesThatAreSectionsOrEntries) {
     CFakeHost host;
     std::u16string text;
     host.AppendAnsiAsUnicode(std::as_bytes(std::span(bytes)), text);
-    EXPECT_EQ(text.find(u'\uFFFD'), std::u16string::npos) << "bytes that are not code page 932";
+    // Bytes that are not valid code page 932 decode to characters that encode
+    // back differently, so only a valid file comes back byte for byte.
+    EXPECT_EQ(Cp932(Utf8(text)), std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+        << "bytes that are not code page 932";
     // A line the reader would store under a key the program never asks for,
     // such as a would-be comment "; Arrow=x.cur", is a mistake in this file.
     std::size_t start = 0;

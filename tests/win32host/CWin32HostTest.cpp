@@ -20,6 +20,7 @@
 #include "host/win32/CWin32Host.h"
 #include "host/win32/CWinHandle.h"
 #include "host/win32/MWideText.h"
+#include "tests/fake/MCp932Cases.h"
 
 namespace kirva {
 namespace {
@@ -210,6 +211,21 @@ TEST_F(CWin32HostTest, AnsiDecodingAppendsTheSystemCodePageText) {
     EXPECT_EQ(text, std::u16string(u"xソ\0C:\\表", 7));
     mHost.AppendAnsiAsUnicode({}, text);
     EXPECT_EQ(text.size(), 7U);
+}
+
+// The table that the fake host's decoder copies (tests/fake/MCp932Cases.h):
+// how the system decodes lead bytes before CR, LF, NUL and invalid trails, at
+// the very end, and the bytes that start no character.
+TEST_F(CWin32HostTest, AnsiDecodingOfInvalidSequencesIsTheFakesTable) {
+    ASSERT_EQ(::GetACP(), 932U) << "run the tests with a Japanese locale (LC_ALL=ja_JP.UTF-8 under Wine)";
+    for (const testing::Cp932Case& c : testing::kCp932Cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text = u"x";
+        mHost.AppendAnsiAsUnicode(Bytes(c.bytes), text);
+        std::u16string expected = u"x";
+        expected += c.text;
+        EXPECT_EQ(text, expected);
+    }
 }
 
 TEST_F(CWin32HostTest, RegistryCallsReachTheUsersHive) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "settings/CINIFile.h"
 #include "tests/fake/CFakeHost.h"
@@ -118,6 +120,49 @@ TEST_F(SettingsFileTest, FoldsOnlyTheLettersAToZ) {
     for (const auto& lookup : lookups) {
         SCOPED_TRACE(lookup.key);
         EXPECT_EQ(ValueOf(lookup.key), lookup.value);
+    }
+}
+
+// A byte that the code page converter takes for a lead byte, at the end of a
+// line, would swallow the line break and join the next line to it. The line
+// breaks are found in the bytes, so only the bad byte's own line is spoilt.
+TEST_F(SettingsFileTest, BadByteSpoilsOnlyItsOwnLine) {
+    const std::string dot = "\u30FB"; // what the converter makes of the lone lead byte
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::pair<const char*, std::string>> lookups;
+    } cases[] = {
+        {"at the end of a section line, before CR LF",
+         "[K]\x81\r\nArrow=kirva_arrow.cur\r\n",
+         {{"Arrow", "kirva_arrow.cur"}}},
+        {"at the end of a key line, before a lone CR", "Wait\x81\rArrow=a.cur\r", {{"Arrow", "a.cur"}, {"Wait", ""}}},
+        {"at the end of a value line, before CR LF",
+         "Hand=kirva_hand.cur\x81\r\nArrow=a.cur\r\n",
+         {{"Hand", "kirva_hand.cur" + dot}, {"Arrow", "a.cur"}}},
+        {"at the end of a value line, before a lone CR",
+         "Hand=h.cur\xFC\rArrow=a.cur",
+         {{"Hand", "h.cur" + dot}, {"Arrow", "a.cur"}}},
+        {"before CR CR LF LF: the empty line and the LF of the next key stay",
+         "Hand=h\xE0\r\r\n\nArrow=a.cur",
+         {{"Hand", "h" + dot}, {"\nArrow", "a.cur"}, {"Arrow", ""}}},
+        {"at the end of the last line", "Arrow=a.cur\r\nHand=h\x9F", {{"Arrow", "a.cur"}, {"Hand", "h" + dot}}},
+        {"a lead byte in a value swallows a LF of its own line only",
+         "Hand=h\x81\nx\r\nArrow=a.cur",
+         {{"Hand", "h" + dot + "x"}, {"Arrow", "a.cur"}}},
+        {"a lead byte before the = takes it along", "Hand\x81=h.cur\r\nArrow=a.cur", {{"Arrow", "a.cur"}}},
+        {"valid Japanese before the break", "No=\x8B\xD6\x8E\x7E\r\nArrow=a.cur", {{"No", "禁止"}, {"Arrow", "a.cur"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeHost host;
+        CINIFile settings{host};
+        host.AddFile(kPath, c.bytes);
+        ASSERT_TRUE(settings.ReadINIFile(std::u16string(kPath)));
+        for (const auto& [key, value] : c.lookups) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(Utf8(settings.Value(Utf16(key))), value);
+        }
     }
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/CINIFile.h"
+#include "settings/MSettingsLines.h"
 
 namespace kirva {
 namespace {

@@ -1,0 +1,127 @@
+// The settings reader over arbitrary bytes, loaded through the fake host, then
+// reloaded with a second file, against a reference model of the rules: the
+// lines found in the bytes and each decoded on its own, only the space U+0020
+// trimmed, the key before the first "=", the last line of a key winning in any
+// A-Z letter case with the later spelling, and a later load adding to the
+// entries of the earlier one. Every entry of the model must be found, under
+// its own spelling and in other letter cases, and keys that the model does not
+// hold must yield the empty text. The keys handed on by the line splitting
+// must be non-empty, hold no CR and no space at either end.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/MFuzzCheck.h"
+#include "fuzz/MReferenceLines.h"
+#include "settings/CINIFile.h"
+#include "settings/MSettingsLines.h"
+#include "tests/fake/CFakeHost.h"
+#include "tests/fake/MCodePage.h"
+
+namespace {
+
+using kirva::fuzz::Check;
+using kirva::fuzz::ReferenceLines;
+
+constexpr std::u16string_view kPath = u"C:\\Tool\\data\\KIRVA_pointer.ini";
+
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+std::u16string Map(std::u16string text, char16_t (*change)(char16_t)) {
+    for (char16_t& c : text) {
+        c = change(c);
+    }
+    return text;
+}
+
+std::u16string Trim(std::u16string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && text[first] == u' ') {
+        ++first;
+    }
+    while (last > first && text[last - 1] == u' ') {
+        --last;
+    }
+    return std::u16string(text.substr(first, last - first));
+}
+
+// Folded key -> value.
+using Model = std::map<std::u16string, std::u16string>;
+
+void AddToModel(std::string_view file, Model& model) {
+    for (const std::string& bytes : ReferenceLines(file)) {
+        std::u16string text;
+        kirva::testing::AppendCp932AsUtf16({reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()}, text);
+        const std::u16string line = Trim(text);
+        std::size_t equals = 0;
+        while (equals < line.size() && line[equals] != u'=') {
+            ++equals;
+        }
+        std::vector<std::pair<std::u16string, std::u16string>> handedOn;
+        kirva::ParseINIText(text, [&handedOn](std::u16string_view key, std::u16string_view value) {
+            handedOn.emplace_back(key, value);
+        });
+        if (equals == line.size() || equals == 0) {
+            Check(handedOn.empty(), "a line without an entry handed one on");
+            continue;
+        }
+        const std::u16string key = Trim(std::u16string_view(line).substr(0, equals));
+        const std::u16string value = Trim(std::u16string_view(line).substr(equals + 1));
+        Check(handedOn.size() == 1 && handedOn[0].first == key && handedOn[0].second == value,
+              "the line splitting handed on another entry than the model's");
+        Check(!key.empty(), "empty key");
+        Check(key.find(u'\r') == std::u16string::npos, "key holds a CR");
+        Check(key.front() != u' ' && key.back() != u' ', "key has a space at one end");
+        model[Map(key, Upper)] = value;
+    }
+}
+
+void CheckAgainstModel(const kirva::CINIFile& settings, const Model& model) {
+    const auto expected = [&model](const std::u16string& key) {
+        const auto found = model.find(Map(key, Upper));
+        return found == model.end() ? std::u16string() : found->second;
+    };
+    for (const auto& [key, value] : model) {
+        Check(settings.Value(key) == value, "an entry of the model is not found under its key");
+        Check(settings.Value(Map(key, Lower)) == value, "an entry is not found in lower case");
+        const std::u16string probes[] = {key + u"x", key.substr(0, key.size() - 1), u" " + key, key + u"\r"};
+        for (const std::u16string& probe : probes) {
+            Check(settings.Value(probe) == expected(probe), "a key the model does not hold yields a value");
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    // The first byte says where the first file ends and the second begins.
+    const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::size_t split = rest.size() * data[0] / 255;
+    const std::string_view first = rest.substr(0, split);
+    const std::string_view second = rest.substr(split);
+
+    kirva::testing::CFakeHost host;
+    kirva::CINIFile settings(host);
+    Model model;
+
+    host.AddFile(kPath, std::string(first), 1);
+    Check(settings.ReadINIFile(std::u16string(kPath)), "the load failed");
+    AddToModel(first, model);
+    CheckAgainstModel(settings, model);
+
+    host.AddFile(kPath, std::string(second), 2);
+    Check(settings.ReloadIfModified(), "the reload failed");
+    AddToModel(second, model);
+    CheckAgainstModel(settings, model);
+    Check(!settings.ReloadIfModified(), "a reload of the untouched file read it again");
+    Check(host.OpenFileCount() == 0, "the file was left open");
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include "settings/MSettingsLines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kirva {
+
+namespace {
+
+constexpr unsigned char kCrByte = 0x0D;
+constexpr unsigned char kLfByte = 0x0A;
+constexpr unsigned char kEqualsByte = 0x3D;
+constexpr unsigned char kFirstHighByte = 0x80;
+
+// Only the space U+0020 is trimmed. The ideographic space U+3000 is a
+// character of the key or value like a tab is, so a key written with it is a
+// different key, exactly as one written with a tab.
+std::u16string_view TrimSpaces(std::u16string_view text) noexcept {
+    const std::size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(u' ');
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+CSettingsRuns::CSettingsRuns(std::span<const std::byte> bytes, std::size_t maxRunBytes) noexcept
+    : mBytes(bytes), mMaxRunBytes(maxRunBytes) {}
+
+bool CSettingsRuns::Next(SettingsRun& run) noexcept {
+    if (mDone) {
+        return false;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(mBytes.data());
+    const std::size_t size = mBytes.size();
+    const std::size_t start = mPos;
+    std::size_t lineStart = start;
+    std::size_t previousLineStart = start;
+    std::size_t previousLineEnd = start;
+    for (;;) {
+        const void* cr = lineStart < size ? std::memchr(data + lineStart, kCrByte, size - lineStart) : nullptr;
+        const std::size_t lineEnd = cr == nullptr
+                                        ? size
+                                        : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - data);
+        if (lineStart != start && lineEnd - start > mMaxRunBytes) {
+            // This line would make the run too long: the run ends before it.
+            run = {mBytes.subspan(start, previousLineEnd - start), previousLineStart == start};
+            mPos = lineStart;
+            return true;
+        }
+        const bool oneLine = lineStart == start;
+        if (cr == nullptr) {
+            run = {mBytes.subspan(start), oneLine};
+            mDone = true;
+            return true;
+        }
+        std::size_t next = lineEnd + 1;
+        if (next < size && data[next] == kLfByte) {
+            ++next;
+        }
+        if (lineEnd > lineStart && data[lineEnd - 1] >= kFirstHighByte) {
+            // A byte that may be a lead byte ends the line: the converter
+            // would take the CR for its trail, so the run ends before the CR.
+            run = {mBytes.subspan(start, lineEnd - start), oneLine};
+            mPos = next;
+            return true;
+        }
+        previousLineStart = lineStart;
+        previousLineEnd = lineEnd;
+        lineStart = next;
+    }
+}
+
+std::size_t MaxEntryCount(std::span<const std::byte> bytes) noexcept {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t breaks = 0;
+    std::size_t equals = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: this pass runs over the whole file. Each lane
+    // counts its matches in a byte, summed up before a byte can overflow.
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(kCrByte));
+    const __m128i eq = _mm_set1_epi8(static_cast<char>(kEqualsByte));
+    const __m128i zero = _mm_setzero_si128();
+    const auto sum = [&zero](__m128i counts) {
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    };
+    while (i + 16 <= size) {
+        __m128i crCounts = zero;
+        __m128i eqCounts = zero;
+        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            crCounts = _mm_sub_epi8(crCounts, _mm_cmpeq_epi8(chunk, cr));
+            eqCounts = _mm_sub_epi8(eqCounts, _mm_cmpeq_epi8(chunk, eq));
+        }
+        breaks += sum(crCounts);
+        equals += sum(eqCounts);
+    }
+#endif
+    for (; i < size; ++i) {
+        breaks += data[i] == kCrByte ? 1U : 0U;
+        equals += data[i] == kEqualsByte ? 1U : 0U;
+    }
+    return std::min(breaks + 1, equals);
+}
+
+std::size_t FindCr(std::u16string_view text, std::size_t from) noexcept {
+    const char16_t* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // Eight code units at a time: the search runs over every line of a run.
+    const __m128i cr = _mm_set1_epi16(0x0D);
+    while (i + 8 <= size) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, cr));
+        if (mask != 0) {
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+        }
+        i += 8;
+    }
+#endif
+    while (i < size && data[i] != u'\r') {
+        ++i;
+    }
+    return i;
+}
+
+bool SplitEntry(std::u16string_view line, SettingsEntry& entry) noexcept {
+    const std::u16string_view trimmed = TrimSpaces(line);
+    const std::size_t equals = trimmed.find(u'=');
+    // A trimmed line never starts with a space, so a line that passes here
+    // has a non-empty key.
+    if (equals == std::u16string_view::npos || equals == 0) {
+        return false;
+    }
+    entry.key = TrimSpaces(trimmed.substr(0, equals));
+    entry.value = TrimSpaces(trimmed.substr(equals + 1));
+    return true;
+}
+
+void ParseINIText(std::u16string_view text,
+                  const std::function<void(std::u16string_view strKey, std::u16string_view value)>& store) {
+    ForEachLine(text, [&store](std::u16string_view line) {
+        SettingsEntry entry;
+        if (SplitEntry(line, entry)) {
+            store(entry.key, entry.value);
+        }
+    });
+}
+
+} // namespace kirva
