@@ -58,17 +58,22 @@ struct CSettingsInput {
     bool wideBox = false;
 };
 
-// Clicks the custom switch, confirms, and checks the text of the box that
-// ends it, then presses its OK button.
-void SwitchAndExpectText(CReport& report, CToolRun& run, const std::wstring& text, const std::wstring& what) {
+// Clicks the custom switch, confirms, and reads the box that ends it, which
+// is left open.
+CMessageBoxInfo SwitchAndReadResultBox(CReport& report, CToolRun& run, const std::wstring& what) {
     run.Click(kIdSetToMyPointer);
     const CMessageBoxInfo confirmation = run.ExpectBox(ConfirmationBox(ConfirmMyPointerText()), what);
     run.Answer(confirmation, IDOK, what + L": confirmation");
     HWND window = WaitForMessageBox(run.Process().Id(), kBoxTimeout);
     report.Require(window != nullptr, what + L": a box ends the switch");
-    const CMessageBoxInfo box = ReadMessageBox(window);
-    report.ExpectEqual(what + L": result box text", text, box.text);
     report.Note(what + L": result box at " + Describe(WindowRectOf(window)));
+    return ReadMessageBox(window);
+}
+
+// The same, then checks the box's text and presses its OK button.
+void SwitchAndExpectText(CReport& report, CToolRun& run, const std::wstring& text, const std::wstring& what) {
+    const CMessageBoxInfo box = SwitchAndReadResultBox(report, run, what);
+    report.ExpectEqual(what + L": result box text", text, box.text);
     run.Answer(box, IDOK, what + L": result box");
 }
 
@@ -246,12 +251,7 @@ void KeepsLinesAfterInvalidBytes(CCaseContext& context) {
     const CRegSnapshot before = SnapshotCurrentUser();
 
     CToolRun run = CToolRun::Shown(report, tool.ExePath());
-    run.Click(kIdSetToMyPointer);
-    const CMessageBoxInfo confirmation = run.ExpectBox(ConfirmationBox(ConfirmMyPointerText()), what);
-    run.Answer(confirmation, IDOK, what + L": confirmation");
-    HWND window = WaitForMessageBox(run.Process().Id(), kBoxTimeout);
-    report.Require(window != nullptr, what + L": a box ends the switch");
-    const CMessageBoxInfo box = ReadMessageBox(window);
+    const CMessageBoxInfo box = SwitchAndReadResultBox(report, run, what);
     // How the lone lead byte is decoded is the code page's business: the box
     // names Hand's path, then at most that one decoded character, then the
     // number line.
