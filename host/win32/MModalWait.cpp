@@ -9,7 +9,8 @@ namespace {
 class CRefusedInput {
 public:
     explicit CRefusedInput(HWND owner) noexcept
-        : mOwner(owner), mFocus(::GetFocus()),
+        : mOwner(owner),
+          mFocus(::GetFocus()),
           // EnableWindow answers whether the window was disabled already: one
           // that is disabled by someone else is left to them.
           mDisabled(owner != nullptr && ::EnableWindow(owner, FALSE) == FALSE) {}

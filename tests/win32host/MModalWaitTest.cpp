@@ -117,9 +117,8 @@ TEST(ModalWait, HandlesPostedSentAndTimerMessagesWithTheOwnerDisabled) {
     ::SetTimer(window.Get(), 1, 50, nullptr);
     DWORD_PTR reply = 1;
     LRESULT sent = 0;
-    std::thread sender([&] {
-        sent = ::SendMessageTimeoutW(window.Get(), WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 5000, &reply);
-    });
+    std::thread sender(
+        [&] { sent = ::SendMessageTimeoutW(window.Get(), WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 5000, &reply); });
 
     const DWORD status = WaitAnsweringMessages(allHandled.Get(), kGenerousTimeoutMs, window.Get());
     sender.join();
