@@ -180,14 +180,18 @@ TEST(ModalWait, PostsAQuitTakenDuringTheWaitAgain) {
     const CKernelHandle freed = ManualResetEvent();
     // A timer's message comes only once no posted message and no quit is
     // waiting, so the wait has taken the quit before the object is freed.
+    bool quitStillQueued = true;
     window.On(WM_TIMER, [&] {
         ::KillTimer(window.Get(), 1);
+        MSG queued{};
+        quitStillQueued = ::PeekMessageW(&queued, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
         ::SetEvent(freed.Get());
     });
     ::PostQuitMessage(7);
     ::SetTimer(window.Get(), 1, 20, nullptr);
 
     EXPECT_EQ(WaitAnsweringMessages(freed.Get(), kGenerousTimeoutMs, window.Get()), WAIT_OBJECT_0);
+    EXPECT_FALSE(quitStillQueued) << "the wait never took the quit, so this test shows nothing";
 
     MSG message{};
     ASSERT_NE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE), FALSE) << "the quit was lost";
