@@ -85,8 +85,9 @@ private:
     // The control that had the focus when the window was last deactivated,
     // given it back on activation.
     HWND mLastFocus = nullptr;
-    // A switch operation is running: its boxes pump messages, and a close
-    // request that arrives meanwhile waits for the operation to end.
+    // A switch operation is running: its boxes and its wait for the switch
+    // lock pump messages, and a close request that arrives meanwhile waits
+    // for the operation to end.
     bool mBusy = false;
     bool mCloseRequested = false;
     // WM_CREATE failed and already told the user why.

@@ -112,8 +112,9 @@ public:
 
     // Waits until no other copy of the tool in the user's session is writing
     // the pointer scheme, then keeps every other copy from doing so until the
-    // returned lock is destroyed. Raises a CAppError when the lock cannot be
-    // had.
+    // returned lock is destroyed. The window keeps painting and answering
+    // while the switch waits, its input refused as under a modal box. Raises
+    // a CAppError when the lock cannot be had.
     virtual std::unique_ptr<CHostLock> AcquireSwitchLock() = 0;
 
     // Makes the call SystemParametersInfoW; pvParam points at a 32-bit value. Returns

@@ -9,6 +9,7 @@
 #include "common/MTexts.h"
 #include "host/win32/CWin32File.h"
 #include "host/win32/CWinHandle.h"
+#include "host/win32/MModalWait.h"
 #include "host/win32/MWideText.h"
 #include "host/win32/MWin32Error.h"
 
@@ -111,7 +112,7 @@ constexpr wchar_t kSwitchLockName[] = L"Local\\KIRVA_pointer.switch";
 // lock for some registry writes and a pointer reload, well under a second;
 // a copy that still holds it after this long is hung (or the name was taken
 // by something that never lets go), and a bounded wait turns that into an
-// error box instead of a window that no longer answers.
+// error box instead of a switch that never ends.
 constexpr DWORD kSwitchLockTimeoutMs = 10000;
 
 // The lock owned: releases the mutex, then closes its handle.
@@ -277,7 +278,9 @@ std::unique_ptr<CHostLock> CWin32Host::AcquireSwitchLock() {
         const DWORD error = ::GetLastError();
         throw Win32Error(error);
     }
-    switch (::WaitForSingleObject(mutex.Get(), kSwitchLockTimeoutMs)) {
+    // The window keeps painting and answering while the switch waits, with
+    // its input refused as under the switch's boxes.
+    switch (WaitAnsweringMessages(mutex.Get(), kSwitchLockTimeoutMs, mOwner)) {
     case WAIT_OBJECT_0:
     // The copy that held the lock ended during its switch and may have left
     // the key part-written. The lock is now ours, and this switch writes the

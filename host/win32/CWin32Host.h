@@ -12,8 +12,9 @@ public:
     CWin32Host() = default;
 
     // The window that owns every message box from now on, so that a box is
-    // modal to it and centred over it. Before the main window is shown a box
-    // has no owner; null returns to that.
+    // modal to it and centred over it; the wait for the switch lock refuses
+    // its input in the same way. Before the main window is shown a box has
+    // no owner; null returns to that.
     void SetOwnerWindow(HWND owner) noexcept { mOwner = owner; }
 
     std::u16string AppDirectory() override;

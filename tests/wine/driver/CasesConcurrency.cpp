@@ -1,10 +1,14 @@
 // Copies of the program switching at the same time. The writing part of a
 // switch (key creation to pointer reload) is exclusive across copies in the
 // user's session through a named mutex, which the driver can take itself: a
-// switch then waits for it, without any box open, and completes whole once it
-// is free; two copies pressing OK together each write a whole scheme.
+// switch then waits for it, without any box open, with its window still
+// answering, and completes whole once it is free; two copies pressing OK
+// together each write a whole scheme.
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,6 +40,12 @@ constexpr std::chrono::milliseconds kProgramLockTimeout = 10s;
 constexpr int kDeepFolderLevels = 500;
 // How long the driver keeps the lock while it watches a waiting switch.
 constexpr std::chrono::milliseconds kHoldPeriod = 2s;
+// How long the answering case keeps it: past the 5 s after which the system
+// marks a window that takes no messages as not responding, and within the
+// program's own bound.
+constexpr std::chrono::milliseconds kLongHoldPeriod = 8s;
+// How long the window may take to answer a message while the switch waits.
+constexpr std::chrono::milliseconds kReplyBound = 1s;
 
 // The switch lock taken by the driver, as another copy of the program would
 // hold it; released when the object goes.
@@ -176,6 +186,157 @@ void WaitsForTheSwitchLock(CCaseContext& context) {
     run.ExitWithButton(L"exit");
 }
 
+// Sends the window one message after another from a thread of its own, each
+// bounded, until stopped, and keeps the slowest reply and the unanswered
+// ones: a window that stops taking messages for the bound or longer shows
+// here.
+class CReplyWatch {
+public:
+    explicit CReplyWatch(HWND window)
+        : mThread([this, window] {
+              while (!mStop.load()) {
+                  const auto sent = std::chrono::steady_clock::now();
+                  DWORD_PTR result = 0;
+                  const LRESULT answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                                               static_cast<UINT>(kReplyBound.count()), &result);
+                  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now() - sent);
+                  ++mProbes;
+                  mUnanswered += answered == 0 ? 1 : 0;
+                  mSlowest = std::max(mSlowest, took);
+                  Sleep(10);
+              }
+          }) {}
+    CReplyWatch(const CReplyWatch&) = delete;
+    CReplyWatch& operator=(const CReplyWatch&) = delete;
+    ~CReplyWatch() { Stop(); }
+
+    void Stop() {
+        mStop.store(true);
+        if (mThread.joinable()) {
+            mThread.join();
+        }
+    }
+
+    // Read once stopped.
+    [[nodiscard]] int Probes() const { return mProbes; }
+    [[nodiscard]] int Unanswered() const { return mUnanswered; }
+    [[nodiscard]] std::chrono::microseconds Slowest() const { return mSlowest; }
+
+private:
+    std::atomic<bool> mStop{false};
+    int mProbes = 0;
+    int mUnanswered = 0;
+    std::chrono::microseconds mSlowest{0};
+    std::thread mThread;
+};
+
+// Invalidates the window with its controls and waits for the window and the
+// focused button to have painted again.
+bool RepaintsWithin(HWND window, HWND control, std::chrono::milliseconds bound) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return WaitUntil(bound, [&] {
+        return GetUpdateRect(window, nullptr, FALSE) == FALSE && GetUpdateRect(control, nullptr, FALSE) == FALSE;
+    });
+}
+
+// What a user may do while the switch waits: click each of the three
+// buttons, press Space on the two switch buttons, and close the window by its
+// close command (the close box, Alt+F4 and the system menu give that).
+void UseTheWindowMeanwhile(const CToolRun& run) {
+    for (const int id : {kIdSetToMyPointer, kIdSetToWindowsPointer, kIdExit}) {
+        run.Click(id);
+    }
+    for (const int id : {kIdSetToMyPointer, kIdSetToWindowsPointer}) {
+        PostMessageW(run.Control(id), WM_KEYDOWN, VK_SPACE, 1);
+        PostMessageW(run.Control(id), WM_KEYUP, VK_SPACE, static_cast<LPARAM>(KF_UP | KF_REPEAT) << 16 | 1);
+    }
+    PostMessageW(run.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+std::wstring Milliseconds(std::chrono::microseconds time) {
+    const long long tenths = (time.count() + 50) / 100;
+    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10) + L" ms";
+}
+
+// While a switch waits 8 s for the lock held elsewhere, the window answers
+// every message within a second and paints again when asked; its input is
+// refused as under a box: clicks and keys start no second switch, and neither
+// the exit button nor the close command closes it. Once the lock is free the
+// switch completes whole. A WM_CLOSE that reaches the window during a wait,
+// as it may during a box, closes it once that switch has ended.
+void WindowAnswersWhileTheSwitchWaits(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"answers"), context.builtExe);
+    NameEveryRolesOwnFile(tool);
+    SeedOldScheme();
+
+    CToolRun run = CToolRun::Shown(report, tool.ExePath());
+    const CRegistryCalls calls(run);
+    const HWND window = run.MainWindow();
+    const std::wstring what = L"custom switch, lock held 8 s";
+    {
+        CHeldLock lock(report);
+        StartSwitch(run, kIdSetToMyPointer, ConfirmMyPointerText(), what);
+        const auto release = std::chrono::steady_clock::now() + kLongHoldPeriod;
+        CReplyWatch replies(window);
+
+        Sleep(1000);
+        report.Expect(IsWindowEnabled(window) == FALSE, what + L": input refused while the switch waits");
+        const HWND focus = FocusOf(window);
+        UseTheWindowMeanwhile(run);
+        int repaints = 0;
+        int repainted = 0;
+        for (const auto at : {2s, 4s, 6s, 7s}) {
+            std::this_thread::sleep_until(release - kLongHoldPeriod + at);
+            ++repaints;
+            repainted += RepaintsWithin(window, focus != nullptr ? focus : window, kReplyBound) ? 1 : 0;
+        }
+        std::this_thread::sleep_until(release);
+        replies.Stop();
+
+        report.Expect(replies.Unanswered() == 0 && replies.Slowest() < kReplyBound,
+                      what + L": every message answered within 1 s",
+                      std::to_wstring(replies.Unanswered()) + L" of " + std::to_wstring(replies.Probes()) +
+                          L" unanswered, slowest reply " + Milliseconds(replies.Slowest()));
+        report.Note(what + L": " + std::to_wstring(replies.Probes()) + L" messages, slowest reply " +
+                    Milliseconds(replies.Slowest()));
+        report.Expect(repainted == repaints, what + L": painted again each time it was asked",
+                      std::to_wstring(repainted) + L" of " + std::to_wstring(repaints));
+        report.Expect(MessageBoxesOf(run.Process().Id()).empty(), what + L": no box, so no second switch started");
+        report.Expect(IsWindow(window) != FALSE, what + L": the window stays while the switch waits");
+        calls.Expect(report, {.creates = 0, .writes = 0}, what + L": nothing written while the lock is held elsewhere");
+
+        lock.Release();
+        const CMessageBoxInfo done = run.ExpectBox(CompletionBox(), what + L", then released");
+        report.ExpectEqual(what + L", then released: boxes open", 1,
+                           static_cast<long long>(MessageBoxesOf(run.Process().Id()).size()));
+        calls.Expect(report, {.creates = 1, .writes = 17, .reloads = 1, .closes = 1}, what + L", then released");
+        run.Answer(done, IDOK, what + L", then released");
+    }
+    run.ExpectNoBox(what);
+    report.Expect(run.Process().IsRunning(), what + L": still open after the switch: the close command was refused");
+    ExpectRoles(report, OwnFiles(tool, kRoles), L"after the switch that waited 8 s");
+    ExpectFinishingValues(report, true, L"after the switch that waited 8 s");
+
+    const std::wstring closing = L"standard switch, WM_CLOSE while it waits";
+    SeedOldScheme();
+    {
+        CHeldLock lock(report);
+        StartSwitch(run, kIdSetToWindowsPointer, ConfirmWindowsPointerText(), closing);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ExpectSwitchWaiting(report, run, calls, {.creates = 1, .writes = 17}, {}, closing);
+        report.Expect(IsWindow(window) != FALSE, closing + L": the window stays while the switch waits");
+        lock.Release();
+        const CMessageBoxInfo done = run.ExpectBox(CompletionBox(), closing + L", then released");
+        calls.Expect(report, {.creates = 2, .writes = 34, .reloads = 2, .closes = 2}, closing + L", then released");
+        run.Answer(done, IDOK, closing + L", then released");
+    }
+    run.ExpectExit(closing + L": closed once the switch has ended");
+    ExpectRoles(report, Emptied(kRoles), L"after the standard switch that waited");
+    ExpectFinishingValues(report, true, L"after the standard switch that waited");
+}
+
 // The one box of a copy, checked by what it says. With two copies their boxes
 // open over each other, so neither pixels nor focus can be read reliably; the
 // single-copy cases check those.
@@ -286,10 +447,13 @@ void TwoCopiesNeverMixTheirSchemes(CCaseContext& context) {
     }
 }
 
-constexpr std::array<CCase, 2> kConcurrencyCases{{
+constexpr std::array<CCase, 3> kConcurrencyCases{{
     {L"switch_lock_held",
      L"a switch waits for the lock held elsewhere, takes over an abandoned one, gives up after 10 s",
      WaitsForTheSwitchLock},
+    {L"switch_lock_window_answers",
+     L"while a switch waits 8 s for the lock the window answers and paints; input refused, close deferred",
+     WindowAnswersWhileTheSwitchWaits},
     {L"switch_two_copies", L"two copies press OK together, round after round: one whole scheme each time",
      TwoCopiesNeverMixTheirSchemes},
 }};
