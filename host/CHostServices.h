@@ -52,9 +52,10 @@ public:
     CHostFile& operator=(const CHostFile&) = delete;
     virtual ~CHostFile() = default;
 
-    // Reads exactly byteCount raw bytes from the start of the file. A file that
-    // holds fewer bytes than asked for is a failure.
-    virtual std::vector<std::byte> ReadFromStart(std::int32_t byteCount) = 0;
+    // Reads the next raw bytes of the file into buffer, from the start of the
+    // file on: as many as buffer holds, unless the file ends first. Returns
+    // how many were read; fewer than asked for only at the end of the file.
+    virtual std::size_t Read(std::span<std::byte> buffer) = 0;
 };
 
 // The switch lock of the user's session, held for as long as the object

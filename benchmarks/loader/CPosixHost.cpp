@@ -51,27 +51,22 @@ public:
     explicit CPosixFile(int descriptor) noexcept : mDescriptor(descriptor) {}
     ~CPosixFile() override { ::close(mDescriptor); }
 
-    std::vector<std::byte> ReadFromStart(std::int32_t byteCount) override {
-        if (byteCount < 0) {
-            throw CAppError(EINVAL, u"negative read length");
-        }
-        std::vector<std::byte> data(static_cast<std::size_t>(byteCount));
+    std::size_t Read(std::span<std::byte> buffer) override {
         std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t got = ::pread(mDescriptor, data.data() + done, data.size() - done, static_cast<off_t>(done));
+        while (done < buffer.size()) {
+            const ssize_t got = ::read(mDescriptor, buffer.data() + done, buffer.size() - done);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                ThrowErrno(errno, u"pread");
+                ThrowErrno(errno, u"read");
             }
             if (got == 0) {
-                // The file is shorter than asked for: the read fails, as on Windows.
-                throw CAppError(EIO, u"the file ended before the length read");
+                break; // the end of the file
             }
             done += static_cast<std::size_t>(got);
         }
-        return data;
+        return done;
     }
 
 private:

@@ -159,19 +159,19 @@ TEST_F(CWin32HostTest, FailuresCarryTheSystemErrorAndItsText) {
     }
 }
 
-TEST_F(CWin32HostTest, ReadsExactlyTheCountFromTheStart) {
+TEST_F(CWin32HostTest, ReadsTheBytesInOrderFromTheStart) {
     const std::u16string path = WriteFile(L"settings.ini", std::string("Arrow=a\0b\r\n", 11));
     const auto file = mHost.OpenFileForRead(path);
-    EXPECT_EQ(file->ReadFromStart(11), Bytes(std::string_view("Arrow=a\0b\r\n", 11)));
-    // Each read starts again at the first byte.
-    EXPECT_EQ(file->ReadFromStart(5), Bytes("Arrow"));
-    EXPECT_TRUE(file->ReadFromStart(0).empty());
-    try {
-        file->ReadFromStart(12);
-        FAIL() << "a file that ends before the count is a failed read";
-    } catch (const CAppError& error) {
-        EXPECT_EQ(error.Number(), ERROR_HANDLE_EOF);
-    }
+    const auto read = [&](std::size_t count) {
+        std::vector<std::byte> bytes(count);
+        bytes.resize(file->Read(bytes));
+        return bytes;
+    };
+    EXPECT_EQ(read(5), Bytes("Arrow"));
+    EXPECT_TRUE(read(0).empty());
+    // A read past the end gives what is left, then nothing.
+    EXPECT_EQ(read(12), Bytes(std::string_view("=a\0b\r\n", 6)));
+    EXPECT_TRUE(read(4).empty());
 }
 
 TEST_F(CWin32HostTest, OpenFileSharesReadingOnlyAndClosesWhenGone) {
