@@ -86,7 +86,6 @@ public:
     // Fills the free slot a probe ended at. Needs MakeRoomFor(hash) before the probe.
     void Add(const Probe& probe, std::uint64_t hash, Handle handle) noexcept;
 
-
 private:
     static constexpr unsigned kSegmentBits = 6;
     static constexpr std::size_t kSegments = std::size_t{1} << kSegmentBits;
@@ -103,9 +102,7 @@ private:
     }
     // Seven bits of the hash that neither pick the segment nor the home slot,
     // with the top bit set so that no used slot reads as free.
-    static std::uint8_t TagOf(std::uint64_t hash) noexcept {
-        return static_cast<std::uint8_t>(0x80U | (hash & 0x7FU));
-    }
+    static std::uint8_t TagOf(std::uint64_t hash) noexcept { return static_cast<std::uint8_t>(0x80U | (hash & 0x7FU)); }
     static std::size_t HomeSlot(const Segment& segment, std::uint64_t hash) noexcept {
         const auto bits = static_cast<std::uint32_t>(hash >> (32U - kSegmentBits));
         return static_cast<std::size_t>((static_cast<std::uint64_t>(bits) * segment.slotCount) >> 32U);

@@ -55,8 +55,8 @@ template <typename AddEntry>
 void CSettingsTable::Store(std::u16string_view key, std::u16string_view value, AddEntry&& addEntry) {
     const std::uint64_t hash = Hash(key);
     mIndex.MakeRoomFor(hash, [this](Handle handle) { return Hash(mText.At(handle).key); });
-    const CSettingsIndex::Probe probe =
-        mIndex.Find(hash, [this, key](Handle handle) { return SameKey(mText.At(handle).key, key); });
+    const CSettingsIndex::Probe probe = mIndex.Find(
+        hash, [this, key](Handle handle) { return SameKey(mText.At(handle).key, key); });
     if (!probe.found) {
         mIndex.Add(probe, hash, addEntry());
     } else {
@@ -97,8 +97,8 @@ void CSettingsTable::Compact() noexcept {
 }
 
 std::optional<std::u16string_view> CSettingsTable::Find(std::u16string_view key) const noexcept {
-    const CSettingsIndex::Probe probe =
-        mIndex.Find(Hash(key), [this, key](Handle handle) { return SameKey(mText.At(handle).key, key); });
+    const CSettingsIndex::Probe probe = mIndex.Find(
+        Hash(key), [this, key](Handle handle) { return SameKey(mText.At(handle).key, key); });
     if (!probe.found) {
         return std::nullopt;
     }

@@ -76,8 +76,7 @@ CSettingsText::Handle CSettingsText::Add(std::u16string_view key, std::u16string
     return AddLong(std::move(entry));
 }
 
-CSettingsText::Handle CSettingsText::Adopt(std::u16string&& text, std::u16string_view key,
-                                           std::u16string_view value) {
+CSettingsText::Handle CSettingsText::Adopt(std::u16string&& text, std::u16string_view key, std::u16string_view value) {
     if (IsShort(key, value)) {
         return Add(key, value); // the caller's text goes with the caller
     }

@@ -121,7 +121,8 @@ TEST(SettingsTableTest, EveryEntryStaysFindableAsEntriesMoveDown) {
             for (char c : std::to_string(i)) {
                 key += static_cast<char16_t>(c);
             }
-            const std::size_t length = (i % 97 == 0 ? 300U : 40U) * static_cast<std::size_t>(round + 1) + static_cast<std::size_t>(i % 7);
+            const std::size_t length = (i % 97 == 0 ? 300U : 40U) * static_cast<std::size_t>(round + 1) +
+                                       static_cast<std::size_t>(i % 7);
             const std::u16string value(length, static_cast<char16_t>(u'a' + round));
             model[Folded(key)] = value;
             StoreLine(table, (round % 2 == 0 ? key : Folded(key)) + u"=" + value);

@@ -91,8 +91,8 @@ TEST(SettingsMemoryTest, KeepsWhatItsEntriesNeedWhateverTheFileHolds) {
     } cases[] = {
         {"lines of = alone", Repeated("=\r", 4'000'000), 0, 0, 1},
         {"one key again and again", Repeated("a=\r\n", 2'000'000), 1, 1, 2},
-        {"a long comment line between two entries", "Arrow=a.cur\r\n" + std::string(kLong, 'c') + "\r\nWait=w.ani",
-         2, 5 + 5 + 4 + 5, kLong},
+        {"a long comment line between two entries", "Arrow=a.cur\r\n" + std::string(kLong, 'c') + "\r\nWait=w.ani", 2,
+         5 + 5 + 4 + 5, kLong},
         {"a long line that holds one entry", "Arrow = " + std::string(kLong, 'v'), 1, 5 + kLong, kLong + 8},
         {"many distinct keys", distinct, 100000, distinctUnits, 10},
     };
