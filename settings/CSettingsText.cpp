@@ -1,7 +1,8 @@
 #include "settings/CSettingsText.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
 #include <stdexcept>
 #include <utility>
 
@@ -14,6 +15,9 @@ namespace {
 // down over them.
 constexpr std::size_t kMaxLead = 16;
 
+// A long entry's pointer as the units of a block hold it.
+using PointerUnits = std::array<char16_t, sizeof(void*) / sizeof(char16_t)>;
+
 } // namespace
 
 std::size_t CSettingsText::UnitsAt(const char16_t* place) noexcept {
@@ -25,9 +29,9 @@ std::size_t CSettingsText::UnitsAt(const char16_t* place) noexcept {
 }
 
 CSettingsText::LongEntry* CSettingsText::LongEntryAt(const char16_t* place) noexcept {
-    LongEntry* entry = nullptr;
-    std::memcpy(&entry, place + 1, sizeof entry);
-    return entry;
+    PointerUnits units{};
+    std::copy_n(place + 1, kPointerUnits, units.begin());
+    return std::bit_cast<LongEntry*>(units);
 }
 
 void CSettingsText::WriteShort(char16_t* place, std::u16string_view key, std::u16string_view value) noexcept {
@@ -113,8 +117,8 @@ CSettingsText::Handle CSettingsText::AddLong(std::unique_ptr<LongEntry> entry) {
     const Handle handle = MakeRoom(kLongEntryUnits);
     char16_t* const place = PlaceOf(handle);
     place[0] = kLongEntryMark;
-    LongEntry* const pointer = entry.get();
-    std::memcpy(place + 1, &pointer, sizeof pointer);
+    const auto units = std::bit_cast<PointerUnits>(entry.get());
+    std::copy_n(units.begin(), kPointerUnits, place + 1);
     entry->index = mLongEntries.size();
     mLongEntries.push_back(std::move(entry));
     return handle;

@@ -90,7 +90,7 @@ private:
     static constexpr char16_t kLongEntryMark = 0x0000;
     static constexpr std::size_t kMaxShortKey = 0x7F;
     static constexpr std::size_t kMaxShortValue = 0xFF;
-    static constexpr std::size_t kPointerUnits = sizeof(LongEntry*) / sizeof(char16_t);
+    static constexpr std::size_t kPointerUnits = sizeof(void*) / sizeof(char16_t);
     static constexpr std::size_t kLongEntryUnits = 1 + kPointerUnits;
 
     static bool IsShort(std::u16string_view key, std::u16string_view value) noexcept {
