@@ -96,9 +96,10 @@ public:
     virtual HostFileTime FileModificationTime(std::u16string_view path) = 0;
 
     // Decodes bytes in the system's ANSI code page (932 on a Japanese system)
-    // and appends the text to text, so that a caller can decode piece by
-    // piece into one buffer.
-    virtual void AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) = 0;
+    // into text, which has room for at least as many code units as there are
+    // bytes: no ANSI code page makes more. Returns the count of units written,
+    // so that a caller decodes into room it has made, with nothing moved.
+    virtual std::size_t DecodeAnsi(std::span<const std::byte> bytes, std::span<char16_t> text) = 0;
 
     // The registry, Unicode forms: CreateRegistryKey, SetRegistryValue and
     // CloseRegistryKey make the calls RegCreateKeyExW, RegSetValueExW and

@@ -30,9 +30,10 @@ constexpr std::byte kLfByte{0x0A};
 // but itself: a run without it holds no entry and is not decoded.
 constexpr char kEqualsByte = 0x3D;
 
-// The bytes read and not yet stored, from the start of a line on. It grows
-// only for a line that does not fit, and then by as much as is still to be
-// read at most.
+// The bytes read and not yet stored, from the start of a line on: room for
+// two pieces, a line begun in one and the next piece. A line longer than a
+// piece makes room for all that is left to read, at once rather than step by
+// step, so that its bytes are copied once.
 class CPendingBytes {
 public:
     std::span<std::byte> Bytes() const noexcept { return {mData.get(), mSize}; }
@@ -41,7 +42,8 @@ public:
     // buffer may ever need to hold.
     std::span<std::byte> Room(std::size_t count, std::size_t limit) {
         if (mCapacity - mSize < count) {
-            const std::size_t capacity = std::max(mSize + count, std::min(2 * mCapacity, limit));
+            const std::size_t capacity = std::max(mSize + count,
+                                                  mCapacity < 2 * count ? std::min(2 * count, limit) : limit);
             auto data = std::make_unique_for_overwrite<std::byte[]>(capacity);
             if (mSize > 0) {
                 std::memcpy(data.get(), mData.get(), mSize);
@@ -141,7 +143,7 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
 
 bool CINIFile::StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length) {
     CPendingBytes pending;
-    std::u16string runText; // reused from run to run
+    const TextBuffer runText = NewText(kRunBytes); // reused from run to run
     std::size_t left = length;
     std::size_t searchFrom = 0; // the pending bytes before it hold no whole line
     while (left > 0) {
@@ -161,7 +163,7 @@ bool CINIFile::StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length) {
         const std::span<const std::byte> bytes = pending.Bytes();
         const std::size_t end = left == 0 ? bytes.size() : EndOfWholeLines(bytes, searchFrom);
         if (end > 0) {
-            StoreLines(bytes.first(end), runText);
+            StoreLines(bytes.first(end), {runText.get(), kRunBytes});
             pending.Drop(end);
         }
         searchFrom = std::max<std::size_t>(pending.Bytes().size(), 1) - 1;
@@ -169,29 +171,27 @@ bool CINIFile::StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length) {
     return true;
 }
 
-void CINIFile::StoreLines(std::span<const std::byte> bytes, std::u16string& runText) {
+void CINIFile::StoreLines(std::span<const std::byte> bytes, std::span<char16_t> runRoom) {
     // Bytes that are not valid in the code page come out as the host's
     // converter makes them; since the lines are found in the bytes and
     // decoded on their own, a bad byte spoils only its own line.
-    CSettingsRuns runs(bytes, kRunBytes);
+    CSettingsRuns runs(bytes, runRoom.size());
     SettingsRun run;
     SettingsEntry entry;
     while (runs.Next(run)) {
         if (!HoldsEquals(run.bytes)) {
             continue; // no entry, and nothing to decode
         }
-        if (run.bytes.size() > kRunBytes) {
+        if (run.bytes.size() > runRoom.size()) {
             // One long line, decoded into the text that its entry keeps.
-            std::u16string text;
-            text.reserve(run.bytes.size());
-            mHost.AppendAnsiAsUnicode(run.bytes, text);
-            if (SplitEntry(text, entry)) {
-                mItems.Store(std::move(text), entry.key, entry.value);
+            TextBuffer text = NewText(run.bytes.size());
+            const std::size_t length = mHost.DecodeAnsi(run.bytes, {text.get(), run.bytes.size()});
+            if (SplitEntry({text.get(), length}, entry)) {
+                mItems.Store(std::move(text), run.bytes.size(), entry.key, entry.value);
             }
             continue;
         }
-        runText.clear();
-        mHost.AppendAnsiAsUnicode(run.bytes, runText);
+        const std::u16string_view runText(runRoom.data(), mHost.DecodeAnsi(run.bytes, runRoom));
         if (run.oneLine) {
             if (SplitEntry(runText, entry)) {
                 mItems.Store(entry.key, entry.value);

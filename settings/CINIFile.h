@@ -38,7 +38,8 @@ private:
     bool StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length);
     // Stores the entries of bytes: whole lines, the break of the last one
     // included or not.
-    void StoreLines(std::span<const std::byte> bytes, std::u16string& runText);
+    // runRoom is where a run's text is decoded.
+    void StoreLines(std::span<const std::byte> bytes, std::span<char16_t> runRoom);
 
     CHostServices& mHost;
     CSettingsTable mItems;

@@ -78,8 +78,8 @@ void CSettingsTable::Store(std::u16string_view key, std::u16string_view value) {
     Store(key, value, [&] { return mText.Add(key, value); });
 }
 
-void CSettingsTable::Store(std::u16string&& text, std::u16string_view key, std::u16string_view value) {
-    Store(key, value, [&] { return mText.Adopt(std::move(text), key, value); });
+void CSettingsTable::Store(TextBuffer text, std::size_t capacity, std::u16string_view key, std::u16string_view value) {
+    Store(key, value, [&] { return mText.Adopt(std::move(text), capacity, key, value); });
 }
 
 void CSettingsTable::EndLoad() noexcept {

@@ -29,10 +29,10 @@ public:
     // lack of memory, and then before anything has changed.
     void Store(std::u16string_view key, std::u16string_view value);
 
-    // Stores key and value, views into text, as Store does, keeping text as
-    // the entry's own rather than copying it: for the entry of a long line,
-    // decoded on its own.
-    void Store(std::u16string&& text, std::u16string_view key, std::u16string_view value);
+    // Stores key and value, views into text (room for capacity units), as
+    // Store does, keeping text as the entry's own rather than copying it: for
+    // the entry of a long line, decoded on its own.
+    void Store(TextBuffer text, std::size_t capacity, std::u16string_view key, std::u16string_view value);
 
     // After a load: gives back what the load no longer needs.
     void EndLoad() noexcept;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -19,6 +21,17 @@ constexpr std::size_t kMaxLead = 16;
 using PointerUnits = std::array<char16_t, sizeof(void*) / sizeof(char16_t)>;
 
 } // namespace
+
+TextBuffer NewText(std::size_t units) {
+    if (units > SIZE_MAX / sizeof(char16_t)) {
+        throw std::bad_alloc();
+    }
+    TextBuffer text(static_cast<char16_t*>(std::malloc(units * sizeof(char16_t))));
+    if (!text) {
+        throw std::bad_alloc();
+    }
+    return text;
+}
 
 std::size_t CSettingsText::UnitsAt(const char16_t* place) noexcept {
     const char16_t head = *place;
@@ -73,34 +86,38 @@ CSettingsText::Handle CSettingsText::Add(std::u16string_view key, std::u16string
         return handle;
     }
     auto entry = std::make_unique<LongEntry>();
-    entry->text.reserve(key.size() + value.size());
-    entry->text.append(key).append(value);
+    entry->capacity = key.size() + value.size();
+    entry->text = NewText(entry->capacity);
+    std::char_traits<char16_t>::copy(entry->text.get(), key.data(), key.size());
+    std::char_traits<char16_t>::copy(entry->text.get() + key.size(), value.data(), value.size());
     entry->keyLength = key.size();
     entry->valueLength = value.size();
     return AddLong(std::move(entry));
 }
 
-CSettingsText::Handle CSettingsText::Adopt(std::u16string&& text, std::u16string_view key, std::u16string_view value) {
+CSettingsText::Handle CSettingsText::Adopt(TextBuffer text, std::size_t capacity, std::u16string_view key,
+                                           std::u16string_view value) {
     if (IsShort(key, value)) {
-        return Add(key, value); // the caller's text goes with the caller
+        return Add(key, value);
     }
     // Key and value are put side by side by moving the shorter of the two.
-    const auto keyAt = static_cast<std::size_t>(key.data() - text.data());
-    const auto valueAt = static_cast<std::size_t>(value.data() - text.data());
+    char16_t* const units = text.get();
+    const auto keyAt = static_cast<std::size_t>(key.data() - units);
+    const auto valueAt = static_cast<std::size_t>(value.data() - units);
     std::size_t start = keyAt;
     if (value.size() >= key.size()) {
         start = valueAt - key.size();
-        std::char_traits<char16_t>::move(text.data() + start, text.data() + keyAt, key.size());
+        std::char_traits<char16_t>::move(units + start, units + keyAt, key.size());
     } else {
-        std::char_traits<char16_t>::move(text.data() + keyAt + key.size(), text.data() + valueAt, value.size());
+        std::char_traits<char16_t>::move(units + keyAt + key.size(), units + valueAt, value.size());
     }
-    text.resize(start + key.size() + value.size());
     if (start > kMaxLead) {
-        text.erase(0, start);
+        std::char_traits<char16_t>::move(units, units + start, key.size() + value.size());
         start = 0;
     }
     auto entry = std::make_unique<LongEntry>();
     entry->text = std::move(text);
+    entry->capacity = capacity;
     entry->start = start;
     entry->keyLength = key.size();
     entry->valueLength = value.size();
@@ -170,14 +187,24 @@ CSettingsText::Entry CSettingsText::At(Handle handle) const noexcept {
         return {{place + 1, keyLength}, {place + 1 + keyLength, static_cast<std::size_t>(*place & kMaxShortValue)}};
     }
     const LongEntry* const entry = LongEntryAt(place);
-    const char16_t* const key = entry->text.data() + entry->start;
+    const char16_t* const key = entry->text.get() + entry->start;
     return {{key, entry->keyLength}, {key + entry->keyLength, entry->valueLength}};
 }
 
 void CSettingsText::TrimAdopted() noexcept {
     while (!mUntrimmed.empty()) {
         LongEntry* const entry = mUntrimmed.back();
-        entry->text.shrink_to_fit();
+        const std::size_t used = entry->start + entry->keyLength + entry->valueLength;
+        if (used < entry->capacity) {
+            // A smaller block stays where it is; should realloc fail, the
+            // text keeps its room.
+            void* const shrunk = std::realloc(entry->text.get(), used * sizeof(char16_t));
+            if (shrunk != nullptr) {
+                static_cast<void>(entry->text.release());
+                entry->text.reset(static_cast<char16_t*>(shrunk));
+                entry->capacity = used;
+            }
+        }
         entry->untrimmed = false;
         mUntrimmed.pop_back();
     }

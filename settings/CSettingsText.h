@@ -13,12 +13,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kirva {
+
+// Text room from the C heap, so that what a long entry does not use can be
+// given back with realloc, in place, rather than by a copy.
+struct FreeText {
+    void operator()(char16_t* text) const noexcept { std::free(text); }
+};
+using TextBuffer = std::unique_ptr<char16_t[], FreeText>;
+
+// Room for units code units. Throws std::bad_alloc when there is none.
+TextBuffer NewText(std::size_t units);
 
 class CSettingsText {
 public:
@@ -38,11 +49,11 @@ public:
     // has changed.
     Handle Add(std::u16string_view key, std::u16string_view value);
 
-    // Takes over text, which holds key and value (views into it, key first),
-    // as the text of an entry; the rest of text is dropped, and a huge value
-    // stays where it was decoded, not copied. The room that the decoding
-    // left unused at the end of text is given back by TrimAdopted.
-    Handle Adopt(std::u16string&& text, std::u16string_view key, std::u16string_view value);
+    // Takes over text, room for capacity units that holds key and value
+    // (views into it, key first), as the text of an entry, so that a huge
+    // value stays where it was decoded. The room it does not use is given
+    // back by TrimAdopted.
+    Handle Adopt(TextBuffer text, std::size_t capacity, std::u16string_view key, std::u16string_view value);
 
     // Writes key and value over the entry of handle when they fit in its
     // place; false, and nothing changed, when they do not.
@@ -74,7 +85,8 @@ private:
     static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32U - kOffsetBits);
 
     struct LongEntry {
-        std::u16string text;
+        TextBuffer text;
+        std::size_t capacity = 0;
         std::size_t start = 0; // of the key in text; the value follows it
         std::size_t keyLength = 0;
         std::size_t valueLength = 0;

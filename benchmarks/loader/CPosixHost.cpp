@@ -112,8 +112,11 @@ HostFileTime CPosixHost::FileModificationTime(std::u16string_view path) {
            static_cast<HostFileTime>(info.st_mtim.tv_nsec);
 }
 
-void CPosixHost::AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) {
-    testing::AppendCp932AsUtf16(bytes, text);
+std::size_t CPosixHost::DecodeAnsi(std::span<const std::byte> bytes, std::span<char16_t> text) {
+    if (text.size() < bytes.size()) {
+        throw CAppError(EINVAL, u"less room to decode into than there are bytes");
+    }
+    return testing::DecodeCp932(bytes, text.data());
 }
 
 std::int32_t CPosixHost::CreateRegistryKey(HostKey /*key*/, std::u16string_view /*subKey*/, std::uint32_t /*reserved*/,

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("the file ended before its length");
             }
         }
-        host.AppendAnsiAsUnicode(bytes, text);
+        text.resize(bytes.size());
+        text.resize(host.DecodeAnsi(bytes, text));
     } catch (...) {
         std::fprintf(stderr, "reading %s failed\n", argv[1]);
         return 1;

@@ -334,11 +334,15 @@ HostFileTime CFakeHost::FileModificationTime(std::u16string_view path) {
     return modified;
 }
 
-void CFakeHost::AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) {
+std::size_t CFakeHost::DecodeAnsi(std::span<const std::byte> bytes, std::span<char16_t> text) {
     const std::string line = "decode " + std::to_string(bytes.size());
     EnterOrThrow(line);
-    AppendCp932AsUtf16(bytes, text);
+    if (text.size() < bytes.size()) {
+        throw std::logic_error("less room to decode into than there are bytes");
+    }
+    const std::size_t length = DecodeCp932(bytes, text.data());
     Leave(line);
+    return length;
 }
 
 std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,

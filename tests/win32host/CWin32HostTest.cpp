@@ -202,15 +202,14 @@ TEST_F(CWin32HostTest, ModificationTimeIsTheLastWriteTime) {
     EXPECT_EQ(mHost.FileModificationTime(path), 0x01D9ABCD12345678ULL);
 }
 
-TEST_F(CWin32HostTest, AnsiDecodingAppendsTheSystemCodePageText) {
+TEST_F(CWin32HostTest, AnsiDecodingWritesTheSystemCodePageTextIntoTheRoomGiven) {
     ASSERT_EQ(::GetACP(), 932U) << "run the tests with a Japanese locale (LC_ALL=ja_JP.UTF-8 under Wine)";
     // "ソ" is 0x83 0x5C in code page 932: its second byte is a backslash.
     const std::vector<std::byte> bytes = Bytes(std::string_view("\x83\x5C\0C:\\\x95\x5C", 8));
-    std::u16string text = u"x";
-    mHost.AppendAnsiAsUnicode(bytes, text);
-    EXPECT_EQ(text, std::u16string(u"xソ\0C:\\表", 7));
-    mHost.AppendAnsiAsUnicode({}, text);
-    EXPECT_EQ(text.size(), 7U);
+    std::u16string text(bytes.size() + 1, u'#');
+    text.resize(mHost.DecodeAnsi(bytes, std::span(text).first(bytes.size())) + 1);
+    EXPECT_EQ(text, std::u16string(u"ソ\0C:\\表#", 7)) << "the unit after the room is left alone";
+    EXPECT_EQ(mHost.DecodeAnsi({}, {}), 0U);
 }
 
 // The table that the fake host's decoder copies (tests/fake/MCp932Cases.h):
@@ -220,11 +219,10 @@ TEST_F(CWin32HostTest, AnsiDecodingOfInvalidSequencesIsTheFakesTable) {
     ASSERT_EQ(::GetACP(), 932U) << "run the tests with a Japanese locale (LC_ALL=ja_JP.UTF-8 under Wine)";
     for (const testing::Cp932Case& c : testing::kCp932Cases) {
         SCOPED_TRACE(c.name);
-        std::u16string text = u"x";
-        mHost.AppendAnsiAsUnicode(Bytes(c.bytes), text);
-        std::u16string expected = u"x";
-        expected += c.text;
-        EXPECT_EQ(text, expected);
+        const std::vector<std::byte> bytes = Bytes(c.bytes);
+        std::u16string text(bytes.size(), u'\0');
+        text.resize(mHost.DecodeAnsi(bytes, text));
+        EXPECT_EQ(text, c.text);
     }
 }
 

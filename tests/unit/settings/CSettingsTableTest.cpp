@@ -17,14 +17,16 @@ namespace {
 // Stores the entry of one line, copied in, or, as a load does for a long
 // line, handing the line's text over to the table.
 void StoreLine(CSettingsTable& table, std::u16string_view line, bool handOver = false) {
-    std::u16string text(line);
     SettingsEntry entry;
-    ASSERT_TRUE(SplitEntry(text, entry));
-    if (handOver) {
-        table.Store(std::move(text), entry.key, entry.value);
-    } else {
+    if (!handOver) {
+        ASSERT_TRUE(SplitEntry(line, entry));
         table.Store(entry.key, entry.value);
+        return;
     }
+    TextBuffer text = NewText(line.size() + 3); // room to spare, as decoding leaves
+    std::char_traits<char16_t>::copy(text.get(), line.data(), line.size());
+    ASSERT_TRUE(SplitEntry({text.get(), line.size()}, entry));
+    table.Store(std::move(text), line.size() + 3, entry.key, entry.value);
 }
 
 std::u16string Folded(std::u16string key) {
