@@ -7,13 +7,14 @@ namespace kirva {
 
 namespace {
 
-// A segment grows to twice its slots when it would be more than four fifths
-// full, so that once it holds a few entries it is between two fifths and four
-// fifths full: a probe then ends after a few slots, and at five bytes a slot
-// an entry costs at most twelve and a half.
+// A segment grows to twice its slots when it would be more than seven eighths
+// full, so that once it holds a few entries it is between seven sixteenths and
+// seven eighths full: at six bytes a slot an entry then costs at most 13.7,
+// and the sixteen hash bits beside each handle keep the probes short, since
+// a probe compares keys only where those bits agree.
 constexpr std::size_t kFirstSlots = 8;
-constexpr std::size_t kMaxFillNumerator = 4;
-constexpr std::size_t kMaxFillDenominator = 5;
+constexpr std::size_t kMaxFillNumerator = 7;
+constexpr std::size_t kMaxFillDenominator = 8;
 
 } // namespace
 
@@ -31,26 +32,26 @@ std::size_t CSettingsIndex::NextSlotCount(const Segment& segment) const {
 
 CSettingsIndex::Segment CSettingsIndex::NewSegment(std::size_t slotCount) {
     Segment segment;
-    segment.tags = std::make_unique<std::uint8_t[]>(slotCount); // all free
+    segment.fragments = std::make_unique<std::uint16_t[]>(slotCount); // all free
     segment.handles = std::make_unique_for_overwrite<Handle[]>(slotCount);
     segment.slotCount = slotCount;
     return segment;
 }
 
-void CSettingsIndex::Place(Segment& segment, std::uint64_t hash, Handle handle) noexcept {
-    std::size_t i = HomeSlot(segment, hash);
-    while (segment.tags[i] != 0) {
+void CSettingsIndex::Place(Segment& segment, std::size_t home, std::uint16_t fragment, Handle handle) noexcept {
+    std::size_t i = home;
+    while (segment.fragments[i] != 0) {
         if (++i == segment.slotCount) {
             i = 0;
         }
     }
-    segment.tags[i] = TagOf(hash);
+    segment.fragments[i] = fragment;
     segment.handles[i] = handle;
 }
 
 void CSettingsIndex::Add(const Probe& probe, std::uint64_t hash, Handle handle) noexcept {
     Segment& segment = mSegments[probe.segment];
-    segment.tags[probe.slot] = TagOf(hash);
+    segment.fragments[probe.slot] = FragmentOf(hash);
     segment.handles[probe.slot] = handle;
     ++segment.count;
     ++mCount;

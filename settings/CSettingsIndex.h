@@ -1,11 +1,15 @@
 #pragma once
 
 // The index of the settings table: from the hash of a key to the handle of its
-// entry. It holds nothing but 32-bit handles and a byte of hash bits a slot,
-// split by the top bits of the hash into segments that grow one at a time.
-// So a growing index never holds an old and a new copy of itself at once
-// beyond one segment, and its size follows the number of entries stored, not
-// the length of the file they came from.
+// entry. A slot holds a 32-bit handle and sixteen bits of the key's hash, and
+// the slots are split by the top bits of the hash into segments that grow
+// one at a time. So a growing index never holds an old and a new copy of
+// itself at once beyond one segment, and its size follows the number of
+// entries stored, not the length of the file they came from.
+//
+// The sixteen bits also place an entry in a segment of up to 65,536 slots,
+// so such a segment grows without reading a key; only a larger one, in a
+// table of millions of keys, asks for the hashes of its keys again.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,10 +34,10 @@ public:
     CSettingsIndex& operator=(const CSettingsIndex&) = delete;
 
     // Makes sure that one more entry of this hash can be added without the
-    // index growing, so that the probe that follows stays valid. A segment
-    // that grows places its entries again by hashOf(handle), the hash of the
-    // entry's key: the index keeps only a few bits of each. Throws only for a
-    // lack of memory, and then before anything has changed.
+    // index growing, so that the probe that follows stays valid. A large
+    // segment that grows places its entries again by hashOf(handle), the hash
+    // of the entry's key. Throws only for a lack of memory, and then before
+    // anything has changed.
     template <typename HashOf>
     void MakeRoomFor(std::uint64_t hash, HashOf&& hashOf) {
         Segment& segment = mSegments[SegmentOf(hash)];
@@ -41,10 +45,14 @@ public:
             return;
         }
         Segment grown = NewSegment(NextSlotCount(segment));
+        const bool fromFragments = grown.slotCount <= kFragmentSlots;
         for (std::size_t i = 0; i < segment.slotCount; ++i) {
-            if (segment.tags[i] != 0) {
+            const std::uint16_t fragment = segment.fragments[i];
+            if (fragment != 0) {
                 const Handle handle = segment.handles[i];
-                Place(grown, hashOf(handle), handle);
+                const std::size_t home = fromFragments ? HomeOfFragment(grown, fragment)
+                                                       : HomeSlot(grown, hashOf(handle));
+                Place(grown, home, fragment, handle);
             }
         }
         grown.count = segment.count;
@@ -60,15 +68,15 @@ public:
         if (segment.slotCount == 0) {
             return probe;
         }
-        const std::uint8_t tag = TagOf(hash);
+        const std::uint16_t fragment = FragmentOf(hash);
         std::size_t i = HomeSlot(segment, hash);
         for (;;) {
-            const std::uint8_t slotTag = segment.tags[i];
-            if (slotTag == 0) {
+            const std::uint16_t slotFragment = segment.fragments[i];
+            if (slotFragment == 0) {
                 probe.slot = i;
                 return probe;
             }
-            if (slotTag == tag && isKey(segment.handles[i])) {
+            if (slotFragment == fragment && isKey(segment.handles[i])) {
                 probe.slot = i;
                 probe.found = true;
                 return probe;
@@ -87,11 +95,13 @@ public:
     void Add(const Probe& probe, std::uint64_t hash, Handle handle) noexcept;
 
 private:
-    static constexpr unsigned kSegmentBits = 6;
+    static constexpr unsigned kSegmentBits = 8;
     static constexpr std::size_t kSegments = std::size_t{1} << kSegmentBits;
+    static constexpr unsigned kFragmentBits = 16;
+    static constexpr std::size_t kFragmentSlots = std::size_t{1} << kFragmentBits;
 
     struct Segment {
-        std::unique_ptr<std::uint8_t[]> tags; // 0: a free slot
+        std::unique_ptr<std::uint16_t[]> fragments; // 0: a free slot
         std::unique_ptr<Handle[]> handles;
         std::size_t slotCount = 0;
         std::size_t count = 0;
@@ -100,18 +110,29 @@ private:
     static std::size_t SegmentOf(std::uint64_t hash) noexcept {
         return static_cast<std::size_t>(hash >> (64U - kSegmentBits));
     }
-    // Seven bits of the hash that neither pick the segment nor the home slot,
-    // with the top bit set so that no used slot reads as free.
-    static std::uint8_t TagOf(std::uint64_t hash) noexcept { return static_cast<std::uint8_t>(0x80U | (hash & 0x7FU)); }
+    // The 32 hash bits below those that pick the segment.
+    static std::uint32_t PlaceBits(std::uint64_t hash) noexcept {
+        return static_cast<std::uint32_t>(hash >> (32U - kSegmentBits));
+    }
+    // The top sixteen of them, never 0, which marks a free slot.
+    static std::uint16_t FragmentOf(std::uint64_t hash) noexcept {
+        const auto fragment = static_cast<std::uint16_t>(PlaceBits(hash) >> kFragmentBits);
+        return fragment == 0 ? 1 : fragment;
+    }
+    static std::size_t HomeOfFragment(const Segment& segment, std::uint16_t fragment) noexcept {
+        return (std::size_t{fragment} * segment.slotCount) >> kFragmentBits;
+    }
     static std::size_t HomeSlot(const Segment& segment, std::uint64_t hash) noexcept {
-        const auto bits = static_cast<std::uint32_t>(hash >> (32U - kSegmentBits));
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(bits) * segment.slotCount) >> 32U);
+        if (segment.slotCount <= kFragmentSlots) {
+            return HomeOfFragment(segment, FragmentOf(hash));
+        }
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(PlaceBits(hash)) * segment.slotCount) >> 32U);
     }
     static bool IsFull(const Segment& segment) noexcept;
     std::size_t NextSlotCount(const Segment& segment) const;
     static Segment NewSegment(std::size_t slotCount);
-    // Puts handle into the first free slot from its home slot on.
-    static void Place(Segment& segment, std::uint64_t hash, Handle handle) noexcept;
+    // Puts handle into the first free slot from home on.
+    static void Place(Segment& segment, std::size_t home, std::uint16_t fragment, Handle handle) noexcept;
 
     Segment mSegments[kSegments];
     std::size_t mCount = 0;
