@@ -50,7 +50,8 @@ void ReadAndDecode(benchmark::State& state, std::string bytes) {
         std::u16string text;
         {
             const auto file = host.OpenFileForRead(kPath);
-            const std::vector<std::byte> read = file->ReadFromStart(host.FileLength(kPath));
+            std::vector<std::byte> read(static_cast<std::size_t>(host.FileLength(kPath)));
+            read.resize(file->Read(read));
             testing::AppendCp932AsUtf16(read, text);
         }
         benchmark::DoNotOptimize(text.data());

@@ -52,9 +52,10 @@ public:
     CHostFile& operator=(const CHostFile&) = delete;
     virtual ~CHostFile() = default;
 
-    // Reads exactly byteCount raw bytes from the start of the file. A file that
-    // holds fewer bytes than asked for is a failure.
-    virtual std::vector<std::byte> ReadFromStart(std::int32_t byteCount) = 0;
+    // Reads the next raw bytes of the file into buffer, from the start of the
+    // file on: as many as buffer holds, unless the file ends first. Returns
+    // how many were read; fewer than asked for only at the end of the file.
+    virtual std::size_t Read(std::span<std::byte> buffer) = 0;
 };
 
 // The switch lock of the user's session, held for as long as the object
@@ -95,9 +96,10 @@ public:
     virtual HostFileTime FileModificationTime(std::u16string_view path) = 0;
 
     // Decodes bytes in the system's ANSI code page (932 on a Japanese system)
-    // and appends the text to text, so that a caller can decode piece by
-    // piece into one buffer.
-    virtual void AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) = 0;
+    // into text, which has room for at least as many code units as there are
+    // bytes: no ANSI code page makes more. Returns the count of units written,
+    // so that a caller decodes into room it has made, with nothing moved.
+    virtual std::size_t DecodeAnsi(std::span<const std::byte> bytes, std::span<char16_t> text) = 0;
 
     // The registry, Unicode forms: CreateRegistryKey, SetRegistryValue and
     // CloseRegistryKey make the calls RegCreateKeyExW, RegSetValueExW and

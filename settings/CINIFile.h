@@ -5,6 +5,9 @@
 // or throws to its caller: a failed load yields false and a failed look-up the
 // empty text.
 
+#include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,15 @@ public:
     bool ReloadIfModified();
 
 private:
+    // Reads the length bytes of file piece by piece and stores the entries of
+    // their lines; closes file once the last piece is in. False when the file
+    // ends early.
+    bool StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length);
+    // Stores the entries of bytes: whole lines, the break of the last one
+    // included or not.
+    // runRoom is where a run's text is decoded.
+    void StoreLines(std::span<const std::byte> bytes, std::span<char16_t> runRoom);
+
     CHostServices& mHost;
     CSettingsTable mItems;
     HostFileTime mFileTime = 0;

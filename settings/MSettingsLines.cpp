@@ -13,7 +13,6 @@ namespace {
 
 constexpr unsigned char kCrByte = 0x0D;
 constexpr unsigned char kLfByte = 0x0A;
-constexpr unsigned char kEqualsByte = 0x3D;
 constexpr unsigned char kFirstHighByte = 0x80;
 
 // Only the space U+0020 is trimmed. The ideographic space U+3000 is a
@@ -75,42 +74,6 @@ bool CSettingsRuns::Next(SettingsRun& run) noexcept {
         previousLineEnd = lineEnd;
         lineStart = next;
     }
-}
-
-std::size_t MaxEntryCount(std::span<const std::byte> bytes) noexcept {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
-    std::size_t breaks = 0;
-    std::size_t equals = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: this pass runs over the whole file. Each lane
-    // counts its matches in a byte, summed up before a byte can overflow.
-    const __m128i cr = _mm_set1_epi8(static_cast<char>(kCrByte));
-    const __m128i eq = _mm_set1_epi8(static_cast<char>(kEqualsByte));
-    const __m128i zero = _mm_setzero_si128();
-    const auto sum = [&zero](__m128i counts) {
-        const __m128i sums = _mm_sad_epu8(counts, zero);
-        return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    };
-    while (i + 16 <= size) {
-        __m128i crCounts = zero;
-        __m128i eqCounts = zero;
-        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            crCounts = _mm_sub_epi8(crCounts, _mm_cmpeq_epi8(chunk, cr));
-            eqCounts = _mm_sub_epi8(eqCounts, _mm_cmpeq_epi8(chunk, eq));
-        }
-        breaks += sum(crCounts);
-        equals += sum(eqCounts);
-    }
-#endif
-    for (; i < size; ++i) {
-        breaks += data[i] == kCrByte ? 1U : 0U;
-        equals += data[i] == kEqualsByte ? 1U : 0U;
-    }
-    return std::min(breaks + 1, equals);
 }
 
 std::size_t FindCr(std::u16string_view text, std::size_t from) noexcept {

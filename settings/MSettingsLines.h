@@ -57,11 +57,6 @@ private:
     bool mDone = false;
 };
 
-// How many entries the bytes can hold at most: no more than one a line, and
-// none without a "=" byte (0x3D, which is never part of a double-byte
-// character either).
-std::size_t MaxEntryCount(std::span<const std::byte> bytes) noexcept;
-
 // The position of the first CR in text at or after from, or text.size().
 std::size_t FindCr(std::u16string_view text, std::size_t from) noexcept;
 

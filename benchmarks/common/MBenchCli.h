@@ -4,14 +4,17 @@
 //
 //   program FILE [--probe KEY] [--keys KEYFILE]
 //
-// A timed run loads FILE and looks up the one key KEY, printing
+// A timed run loads FILE and ends. With --probe, the run looks up the one key
+// KEY after the load, printing
 //   probe <key> <length of its value>
 // With --keys, the run also looks up every key listed in KEYFILE (one a line,
 // as the generator writes them) and prints
 //   entries <keys found with a non-empty value> crc <crc32 of the values>
 // which the comparison script checks against the generator's figures before
 // it times anything, so that every program is seen to load the same entries.
-// The look-ups of a check are not part of a timed run.
+// The look-ups of a check are not part of a timed run. The settings loader
+// prints one more line, before these, in every run: what the loaded settings
+// keep (benchmarks/loader/LoadSettings.cpp).
 
 #include <cstddef>
 #include <cstdint>

@@ -51,27 +51,22 @@ public:
     explicit CPosixFile(int descriptor) noexcept : mDescriptor(descriptor) {}
     ~CPosixFile() override { ::close(mDescriptor); }
 
-    std::vector<std::byte> ReadFromStart(std::int32_t byteCount) override {
-        if (byteCount < 0) {
-            throw CAppError(EINVAL, u"negative read length");
-        }
-        std::vector<std::byte> data(static_cast<std::size_t>(byteCount));
+    std::size_t Read(std::span<std::byte> buffer) override {
         std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t got = ::pread(mDescriptor, data.data() + done, data.size() - done, static_cast<off_t>(done));
+        while (done < buffer.size()) {
+            const ssize_t got = ::read(mDescriptor, buffer.data() + done, buffer.size() - done);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                ThrowErrno(errno, u"pread");
+                ThrowErrno(errno, u"read");
             }
             if (got == 0) {
-                // The file is shorter than asked for: the read fails, as on Windows.
-                throw CAppError(EIO, u"the file ended before the length read");
+                break; // the end of the file
             }
             done += static_cast<std::size_t>(got);
         }
-        return data;
+        return done;
     }
 
 private:
@@ -117,8 +112,11 @@ HostFileTime CPosixHost::FileModificationTime(std::u16string_view path) {
            static_cast<HostFileTime>(info.st_mtim.tv_nsec);
 }
 
-void CPosixHost::AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) {
-    testing::AppendCp932AsUtf16(bytes, text);
+std::size_t CPosixHost::DecodeAnsi(std::span<const std::byte> bytes, std::span<char16_t> text) {
+    if (text.size() < bytes.size()) {
+        throw CAppError(EINVAL, u"less room to decode into than there are bytes");
+    }
+    return testing::DecodeCp932(bytes, text.data());
 }
 
 std::int32_t CPosixHost::CreateRegistryKey(HostKey /*key*/, std::u16string_view /*subKey*/, std::uint32_t /*reserved*/,

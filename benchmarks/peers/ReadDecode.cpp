@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,13 @@ int main(int argc, char** argv) {
         std::vector<std::byte> bytes;
         {
             const auto file = host.OpenFileForRead(path);
-            bytes = file->ReadFromStart(host.FileLength(path));
+            bytes.resize(static_cast<std::size_t>(host.FileLength(path)));
+            if (file->Read(bytes) != bytes.size()) {
+                throw std::runtime_error("the file ended before its length");
+            }
         }
-        host.AppendAnsiAsUnicode(bytes, text);
+        text.resize(bytes.size());
+        text.resize(host.DecodeAnsi(bytes, text));
     } catch (...) {
         std::fprintf(stderr, "reading %s failed\n", argv[1]);
         return 1;

@@ -12,7 +12,7 @@ class CWin32File final : public CHostFile {
 public:
     explicit CWin32File(CFileHandle handle) noexcept : mHandle(std::move(handle)) {}
 
-    std::vector<std::byte> ReadFromStart(std::int32_t byteCount) override;
+    std::size_t Read(std::span<std::byte> buffer) override;
 
 private:
     CFileHandle mHandle;

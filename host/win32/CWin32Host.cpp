@@ -200,38 +200,25 @@ HostFileTime CWin32Host::FileModificationTime(std::u16string_view path) {
     return Combine(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
 }
 
-void CWin32Host::AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) {
+std::size_t CWin32Host::DecodeAnsi(std::span<const std::byte> bytes, std::span<char16_t> text) {
     if (bytes.empty()) {
-        return;
+        return 0;
     }
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         throw ErrOverflow();
     }
-    const auto* source = reinterpret_cast<const char*>(bytes.data());
-    const auto sourceLength = static_cast<int>(bytes.size());
-    // Decoded straight into the caller's text: wchar_t and char16_t are both
-    // UTF-16 code units here, so no second copy is made. No ANSI code page
-    // makes more UTF-16 units than it has bytes, so one call into room for
-    // that many does the work; only if the system still asks for more room is
-    // the length taken first.
-    const std::size_t start = text.size();
-    text.resize(start + bytes.size());
-    int length = ::MultiByteToWideChar(CP_ACP, 0, source, sourceLength, reinterpret_cast<wchar_t*>(text.data() + start),
-                                       sourceLength);
-    if (length == 0 && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        length = ::MultiByteToWideChar(CP_ACP, 0, source, sourceLength, nullptr, 0);
-        if (length != 0) {
-            text.resize(start + static_cast<std::size_t>(length));
-            length = ::MultiByteToWideChar(CP_ACP, 0, source, sourceLength,
-                                           reinterpret_cast<wchar_t*>(text.data() + start), length);
-        }
-    }
+    // Decoded straight into the caller's room: wchar_t and char16_t are both
+    // UTF-16 code units here. A code page that made more units than bytes
+    // would fail here with ERROR_INSUFFICIENT_BUFFER, which no ANSI code page
+    // does.
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<int>(bytes.size()), reinterpret_cast<wchar_t*>(text.data()),
+                                             static_cast<int>(std::min(text.size(), bytes.size())));
     if (length == 0) {
         const DWORD error = ::GetLastError();
-        text.resize(start);
         throw Win32Error(error);
     }
-    text.resize(start + static_cast<std::size_t>(length));
+    return static_cast<std::size_t>(length);
 }
 
 std::int32_t CWin32Host::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,

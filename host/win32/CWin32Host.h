@@ -28,7 +28,7 @@ public:
     std::int32_t FileLength(std::u16string_view path) override;
     HostFileTime FileModificationTime(std::u16string_view path) override;
 
-    void AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) override;
+    std::size_t DecodeAnsi(std::span<const std::byte> bytes, std::span<char16_t> text) override;
 
     std::int32_t CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,
                                    std::u16string_view keyClass, std::uint32_t options, std::uint32_t samDesired,

@@ -16,7 +16,6 @@ constexpr std::int32_t kErrorFileNotFound = 2;
 constexpr std::int32_t kErrorAccessDenied = 5;
 constexpr std::int32_t kErrorInvalidHandle = 6;
 constexpr std::int32_t kErrorSharingViolation = 32;
-constexpr std::int32_t kErrorHandleEof = 38;
 
 std::string Hex(std::uint32_t value) {
     char buffer[16];
@@ -96,23 +95,25 @@ public:
         mHost.Leave(line);
     }
 
-    std::vector<std::byte> ReadFromStart(std::int32_t byteCount) override {
-        const std::string line = "read " + Utf8(mPath) + " " + std::to_string(byteCount);
+    std::size_t Read(std::span<std::byte> buffer) override {
+        const std::string line = "read " + Utf8(mPath) + " " + std::to_string(buffer.size());
         mHost.EnterOrThrow(line);
+        // A file gone since the open reads as one that has ended.
         const FakeFile* file = mHost.File(mPath);
-        if (file == nullptr || byteCount < 0 || file->bytes.size() < static_cast<std::size_t>(byteCount)) {
-            throw CAppError(kErrorHandleEof, u"ファイルの終わりに達しました。");
-        }
-        std::vector<std::byte> data(static_cast<std::size_t>(byteCount));
-        std::transform(file->bytes.begin(), file->bytes.begin() + byteCount, data.begin(),
+        const std::size_t size = file == nullptr ? 0 : file->bytes.size();
+        const std::size_t count = mPosition < size ? std::min(buffer.size(), size - mPosition) : 0;
+        std::transform(file->bytes.begin() + static_cast<std::ptrdiff_t>(mPosition),
+                       file->bytes.begin() + static_cast<std::ptrdiff_t>(mPosition + count), buffer.begin(),
                        [](char c) { return static_cast<std::byte>(c); });
+        mPosition += count;
         mHost.Leave(line);
-        return data;
+        return count;
     }
 
 private:
     CFakeHost& mHost;
     std::u16string mPath;
+    std::size_t mPosition = 0;
 };
 
 // The switch lock as the fake hands it out. A second lock while one is held
@@ -333,11 +334,15 @@ HostFileTime CFakeHost::FileModificationTime(std::u16string_view path) {
     return modified;
 }
 
-void CFakeHost::AppendAnsiAsUnicode(std::span<const std::byte> bytes, std::u16string& text) {
+std::size_t CFakeHost::DecodeAnsi(std::span<const std::byte> bytes, std::span<char16_t> text) {
     const std::string line = "decode " + std::to_string(bytes.size());
     EnterOrThrow(line);
-    AppendCp932AsUtf16(bytes, text);
+    if (text.size() < bytes.size()) {
+        throw std::logic_error("less room to decode into than there are bytes");
+    }
+    const std::size_t length = DecodeCp932(bytes, text.data());
     Leave(line);
+    return length;
 }
 
 std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKey, std::uint32_t reserved,

@@ -126,17 +126,15 @@ const Cp932Table& Table() {
 
 } // namespace
 
-void AppendCp932AsUtf16(std::span<const std::byte> bytes, std::u16string& text) {
+std::size_t DecodeCp932(std::span<const std::byte> bytes, char16_t* const first) noexcept {
     // Decoded as the system decodes it (tests/fake/MCp932Cases.h): a lead
     // byte takes whatever byte follows as its trail, NUL excepted, and a pair
     // or lead byte that maps to nothing becomes U+30FB. Each byte gives at most
-    // one character, so the text grows by at most the byte count.
+    // one character.
     const Cp932Table& table = Table();
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
-    const std::size_t start = text.size();
-    text.resize(start + size);
-    char16_t* out = text.data() + start;
+    char16_t* out = first;
     std::size_t i = 0;
     while (i < size) {
         // Runs of ASCII eight bytes at a time: the common case, and cheap.
@@ -165,7 +163,13 @@ void AppendCp932AsUtf16(std::span<const std::byte> bytes, std::u16string& text) 
             ++i;
         }
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    return static_cast<std::size_t>(out - first);
+}
+
+void AppendCp932AsUtf16(std::span<const std::byte> bytes, std::u16string& text) {
+    const std::size_t start = text.size();
+    text.resize(start + bytes.size());
+    text.resize(start + DecodeCp932(bytes, text.data() + start));
 }
 
 } // namespace kirva::testing

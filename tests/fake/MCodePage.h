@@ -18,8 +18,12 @@ std::string Iconv(const char* to, const char* from, std::string_view input, std:
 // UTF-16LE bytes, as iconv writes them, as a text.
 std::u16string FromUtf16Le(std::string_view bytes);
 
-// Decodes code page 932 bytes and appends the text, exactly as the system's
-// converter does, invalid sequences included (see MCp932Cases.h).
+// Decodes code page 932 bytes exactly as the system's converter does, invalid
+// sequences included (see MCp932Cases.h), into out, which has room for a unit
+// a byte. Returns the count of units written.
+std::size_t DecodeCp932(std::span<const std::byte> bytes, char16_t* out) noexcept;
+
+// The same, appending to text.
 void AppendCp932AsUtf16(std::span<const std::byte> bytes, std::u16string& text);
 
 } // namespace kirva::testing

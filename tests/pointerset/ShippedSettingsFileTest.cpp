@@ -30,8 +30,8 @@ TEST(ShippedSettingsFile, IsCp932WithCrLfLinesThatAreSectionsOrEntries) {
     }
 
     CFakeHost host;
-    std::u16string text;
-    host.AppendAnsiAsUnicode(std::as_bytes(std::span(bytes)), text);
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(host.DecodeAnsi(std::as_bytes(std::span(bytes)), text));
     // Bytes that are not valid code page 932 decode to characters that encode
     // back differently, so only a valid file comes back byte for byte.
     EXPECT_EQ(Cp932(Utf8(text)), std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()))

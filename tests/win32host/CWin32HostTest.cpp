@@ -159,19 +159,19 @@ TEST_F(CWin32HostTest, FailuresCarryTheSystemErrorAndItsText) {
     }
 }
 
-TEST_F(CWin32HostTest, ReadsExactlyTheCountFromTheStart) {
+TEST_F(CWin32HostTest, ReadsTheBytesInOrderFromTheStart) {
     const std::u16string path = WriteFile(L"settings.ini", std::string("Arrow=a\0b\r\n", 11));
     const auto file = mHost.OpenFileForRead(path);
-    EXPECT_EQ(file->ReadFromStart(11), Bytes(std::string_view("Arrow=a\0b\r\n", 11)));
-    // Each read starts again at the first byte.
-    EXPECT_EQ(file->ReadFromStart(5), Bytes("Arrow"));
-    EXPECT_TRUE(file->ReadFromStart(0).empty());
-    try {
-        file->ReadFromStart(12);
-        FAIL() << "a file that ends before the count is a failed read";
-    } catch (const CAppError& error) {
-        EXPECT_EQ(error.Number(), ERROR_HANDLE_EOF);
-    }
+    const auto read = [&](std::size_t count) {
+        std::vector<std::byte> bytes(count);
+        bytes.resize(file->Read(bytes));
+        return bytes;
+    };
+    EXPECT_EQ(read(5), Bytes("Arrow"));
+    EXPECT_TRUE(read(0).empty());
+    // A read past the end gives what is left, then nothing.
+    EXPECT_EQ(read(12), Bytes(std::string_view("=a\0b\r\n", 6)));
+    EXPECT_TRUE(read(4).empty());
 }
 
 TEST_F(CWin32HostTest, OpenFileSharesReadingOnlyAndClosesWhenGone) {
@@ -202,15 +202,14 @@ TEST_F(CWin32HostTest, ModificationTimeIsTheLastWriteTime) {
     EXPECT_EQ(mHost.FileModificationTime(path), 0x01D9ABCD12345678ULL);
 }
 
-TEST_F(CWin32HostTest, AnsiDecodingAppendsTheSystemCodePageText) {
+TEST_F(CWin32HostTest, AnsiDecodingWritesTheSystemCodePageTextIntoTheRoomGiven) {
     ASSERT_EQ(::GetACP(), 932U) << "run the tests with a Japanese locale (LC_ALL=ja_JP.UTF-8 under Wine)";
     // "ソ" is 0x83 0x5C in code page 932: its second byte is a backslash.
     const std::vector<std::byte> bytes = Bytes(std::string_view("\x83\x5C\0C:\\\x95\x5C", 8));
-    std::u16string text = u"x";
-    mHost.AppendAnsiAsUnicode(bytes, text);
-    EXPECT_EQ(text, std::u16string(u"xソ\0C:\\表", 7));
-    mHost.AppendAnsiAsUnicode({}, text);
-    EXPECT_EQ(text.size(), 7U);
+    std::u16string text(bytes.size() + 1, u'#');
+    text.resize(mHost.DecodeAnsi(bytes, std::span(text).first(bytes.size())) + 1);
+    EXPECT_EQ(text, std::u16string(u"ソ\0C:\\表#", 7)) << "the unit after the room is left alone";
+    EXPECT_EQ(mHost.DecodeAnsi({}, {}), 0U);
 }
 
 // The table that the fake host's decoder copies (tests/fake/MCp932Cases.h):
@@ -220,11 +219,10 @@ TEST_F(CWin32HostTest, AnsiDecodingOfInvalidSequencesIsTheFakesTable) {
     ASSERT_EQ(::GetACP(), 932U) << "run the tests with a Japanese locale (LC_ALL=ja_JP.UTF-8 under Wine)";
     for (const testing::Cp932Case& c : testing::kCp932Cases) {
         SCOPED_TRACE(c.name);
-        std::u16string text = u"x";
-        mHost.AppendAnsiAsUnicode(Bytes(c.bytes), text);
-        std::u16string expected = u"x";
-        expected += c.text;
-        EXPECT_EQ(text, expected);
+        const std::vector<std::byte> bytes = Bytes(c.bytes);
+        std::u16string text(bytes.size(), u'\0');
+        text.resize(mHost.DecodeAnsi(bytes, text));
+        EXPECT_EQ(text, c.text);
     }
 }
 

@@ -1,7 +1,7 @@
 // The table of entries on its own: replacing entries whose text is shorter,
-// longer or huge must leave every other entry whole, the table grows past
-// what was reserved, and the text of replaced entries does not pile up over
-// many loads.
+// longer or huge must leave every other entry whole, the table grows with
+// its entries, and moving entries down over what replaced ones left behind
+// keeps every entry findable.
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,19 @@
 namespace kirva {
 namespace {
 
-// Decodes nothing: the line is appended as the run's text, as a load appends
-// what the converter makes of it, and its entry stored.
-void StoreLine(CSettingsTable& table, std::u16string_view line) {
-    std::u16string& text = table.BeginRun();
-    const std::size_t start = text.size();
-    text += line;
+// Stores the entry of one line, copied in, or, as a load does for a long
+// line, handing the line's text over to the table.
+void StoreLine(CSettingsTable& table, std::u16string_view line, bool handOver = false) {
     SettingsEntry entry;
-    ASSERT_TRUE(SplitEntry(std::u16string_view(text).substr(start), entry));
-    table.Store(entry.key, entry.value);
-    table.EndRun();
+    if (!handOver) {
+        ASSERT_TRUE(SplitEntry(line, entry));
+        table.Store(entry.key, entry.value);
+        return;
+    }
+    TextBuffer text = NewText(line.size() + 3); // room to spare, as decoding leaves
+    std::char_traits<char16_t>::copy(text.get(), line.data(), line.size());
+    ASSERT_TRUE(SplitEntry({text.get(), line.size()}, entry));
+    table.Store(std::move(text), line.size() + 3, entry.key, entry.value);
 }
 
 std::u16string Folded(std::u16string key) {
@@ -52,75 +55,84 @@ void ExpectHolds(const CSettingsTable& table, const std::map<std::u16string, std
 
 TEST(SettingsTableTest, ReplacingAnEntryLeavesTheOthersWhole) {
     const std::u16string huge(5000, u'h');
-    const char16_t* const lines[] = {
+    // The lengths where an entry stops fitting beside its one-unit header.
+    const std::u16string key127(127, u'k');
+    const std::u16string key128(128, u'k');
+    const std::u16string value255(255, u'v');
+    const std::u16string value256(256, u'v');
+    const std::u16string lines[] = {
         u"Arrow=a.cur",
         u"Hand=h.cur",
         u"Wait=w.ani",
-        u"ARROW=longer-than-before.cur", // longer, not the last text kept: moves to the end
+        u"ARROW=longer-than-before.cur", // longer: a new place
         u"hand=h",                       // shorter: in place
         u"Wait=w.ani",                   // same length
-        u"WAIT=much-longer-value.ani",   // longer and the last kept: reuses its place
         u"Help=help.cur",
+        key127 + u"=" + value255,
+        key128 + u"=" + value255,
+        key127 + u"=" + value256,
+        u"K" + key127 + u"=",
+        key127 + u"=x", // long to short
+        key128 + u"=",  // long to long
     };
     CSettingsTable table;
     std::map<std::u16string, std::u16string> model;
-    const auto store = [&](std::u16string_view line) {
-        StoreLine(table, line);
+    const auto store = [&](std::u16string_view line, bool handOver) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(line.substr(0, 40))));
+        StoreLine(table, line, handOver);
         SettingsEntry entry;
         SplitEntry(line, entry);
         model[Folded(std::u16string(entry.key))] = entry.value;
         ExpectHolds(table, model);
     };
-    for (const char16_t* line : lines) {
-        SCOPED_TRACE(testing::PrintToString(std::u16string(line)));
-        store(line);
+    for (const std::u16string& line : lines) {
+        store(line, false);
     }
-    // A huge value stays where it was decoded and its key moves up to it.
-    store(u"  Arrow  =  " + huge + u"  ");
-    store(u"No=no.cur");
-    store(u"arrow=" + huge + u"x");
-    store(u"ARROW=short");
+    // Long lines handed over as decoded: the shorter of key and value moves,
+    // and a long run of spaces in front is not kept.
+    store(u"  Arrow  =  " + huge + u"  ", true);
+    store(u"No=no.cur", false);
+    store(u"arrow=" + huge + u"x", true);
+    store(std::u16string(100, u' ') + u"Hand=" + huge, true);
+    store(huge + u"=" + std::u16string(300, u'v'), true);
+    store(huge + u"x=v", true);
+    store(u"IBeam = short", true); // short after all: copied in
+    store(u"ARROW=short", false);
     EXPECT_EQ(std::u16string(*table.Find(u"Arrow")), u"short");
     EXPECT_FALSE(table.Find(u"Arro").has_value());
     EXPECT_FALSE(table.Find(u"").has_value());
-}
-
-TEST(SettingsTableTest, GrowsPastWhatWasReserved) {
-    CSettingsTable table;
-    EXPECT_FALSE(table.Find(u"Arrow").has_value());
-    table.Reserve(16, 2);
-    std::map<std::u16string, std::u16string> model;
-    for (int i = 0; i < 5000; ++i) {
-        std::u16string line = u"Key";
-        for (char c : std::to_string(i)) {
-            line += static_cast<char16_t>(c);
-        }
-        model[Folded(line)] = line;
-        line += u"=" + line;
-        StoreLine(table, line);
-    }
+    table.EndLoad();
     ExpectHolds(table, model);
 }
 
-// Each load replaces every value with one longer or shorter than before, so
-// texts cannot always stay in place; the text held stays within a small
-// multiple of what the entries use.
-TEST(SettingsTableTest, ReplacedTextDoesNotPileUpOverLoads) {
+TEST(SettingsTableTest, FindsNothingBeforeAnyEntry) {
+    const CSettingsTable table;
+    EXPECT_FALSE(table.Find(u"Arrow").has_value());
+    EXPECT_FALSE(table.Find(u"").has_value());
+}
+
+// Every value grows round by round, so each entry leaves its old place behind
+// and the table moves the others down over those places, while loading and
+// after the load; some entries are long, held outside the blocks.
+TEST(SettingsTableTest, EveryEntryStaysFindableAsEntriesMoveDown) {
     CSettingsTable table;
-    std::size_t live = 0;
-    for (int load = 0; load < 200; ++load) {
-        const std::u16string value((load % 2 == 0 ? 20U : 40U) + static_cast<std::size_t>(load % 7), u'v');
-        table.Reserve(100 * (value.size() + 8), 100);
-        live = 0;
-        for (int key = 0; key < 100; ++key) {
-            const std::u16string line = u"K" + std::u16string(1, static_cast<char16_t>(u'0' + key % 10)) +
-                                        std::u16string(1, static_cast<char16_t>(u'0' + key / 10)) + u"=" + value;
-            StoreLine(table, line);
-            live += 3 + value.size();
+    std::map<std::u16string, std::u16string> model;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 4000; ++i) {
+            std::u16string key = u"Key";
+            for (char c : std::to_string(i)) {
+                key += static_cast<char16_t>(c);
+            }
+            const std::size_t length = (i % 97 == 0 ? 300U : 40U) * static_cast<std::size_t>(round + 1) +
+                                       static_cast<std::size_t>(i % 7);
+            const std::u16string value(length, static_cast<char16_t>(u'a' + round));
+            model[Folded(key)] = value;
+            StoreLine(table, (round % 2 == 0 ? key : Folded(key)) + u"=" + value);
         }
-        ASSERT_LE(table.TextLength(), 3 * live + 100 * 60) << "after load " << load;
+        ExpectHolds(table, model);
     }
-    EXPECT_EQ(std::u16string(*table.Find(u"k00")).size(), live / 100 - 3);
+    table.EndLoad();
+    ExpectHolds(table, model);
 }
 
 } // namespace

@@ -77,25 +77,5 @@ TEST(SettingsRunsTest, KeepsRunsWithinTheLimitUnlessOneLineIsLonger) {
     }
 }
 
-TEST(SettingsRunsTest, MaxEntryCountIsTheSmallerOfLinesAndEqualsSigns) {
-    const struct {
-        std::string bytes;
-        std::size_t count;
-    } cases[] = {
-        {"", 0},
-        {"A=1", 1},
-        {"A=1=2=3", 1},
-        {"A=1\r\nB=2\r\n", 2},
-        {"\r\r\r\r", 0},
-        // Long enough that the byte counters of the wide pass are summed up often.
-        {std::string(5000, '=') + std::string(5000, '\r'), 5000},
-        {std::string(5000, '\r') + "x=" + std::string(6000, '='), 5001},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(MaxEntryCount({reinterpret_cast<const std::byte*>(c.bytes.data()), c.bytes.size()}), c.count);
-    }
-}
-
 } // namespace
 } // namespace kirva
