@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kirva {
 
@@ -77,25 +74,8 @@ bool CSettingsRuns::Next(SettingsRun& run) noexcept {
 }
 
 std::size_t FindCr(std::u16string_view text, std::size_t from) noexcept {
-    const char16_t* const data = text.data();
-    const std::size_t size = text.size();
-    std::size_t i = from;
-#if defined(__SSE2__)
-    // Eight code units at a time: the search runs over every line of a run.
-    const __m128i cr = _mm_set1_epi16(0x0D);
-    while (i + 8 <= size) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, cr));
-        if (mask != 0) {
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
-        }
-        i += 8;
-    }
-#endif
-    while (i < size && data[i] != u'\r') {
-        ++i;
-    }
-    return i;
+    const std::size_t cr = text.find(u'\r', from);
+    return cr == std::u16string_view::npos ? text.size() : cr;
 }
 
 bool SplitEntry(std::u16string_view line, SettingsEntry& entry) noexcept {
