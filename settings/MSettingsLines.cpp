@@ -1,6 +1,5 @@
 #include "settings/MSettingsLines.h"
 
-#include <algorithm>
 #include <cstring>
 
 
