@@ -2,16 +2,18 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace kirva {
 
 namespace {
 
-// A segment grows to twice its slots when it would be more than seven eighths
-// full, so that once it holds a few entries it is between seven sixteenths and
-// seven eighths full: at six bytes a slot an entry then costs at most 13.7,
-// and the sixteen hash bits beside each handle keep the probes short, since
-// a probe compares keys only where those bits agree.
+// A segment grows by half its slots when it would be more than seven eighths
+// full, so that once it holds a few entries it is between seven twelfths and
+// seven eighths full: at eight bytes a slot an entry costs at most 13.7, and
+// a probe ends after a few slots. Growing by half rather than doubling keeps
+// that cost low; since no key is read to grow, growing more often costs
+// little.
 constexpr std::size_t kFirstSlots = 8;
 constexpr std::size_t kMaxFillNumerator = 7;
 constexpr std::size_t kMaxFillDenominator = 8;
@@ -27,32 +29,37 @@ std::size_t CSettingsIndex::NextSlotCount(const Segment& segment) const {
     if (mCount >= std::numeric_limits<Handle>::max()) {
         throw std::length_error("too many settings entries");
     }
-    return segment.slotCount == 0 ? kFirstSlots : segment.slotCount * 2;
+    return segment.slotCount == 0 ? kFirstSlots : segment.slotCount + segment.slotCount / 2;
 }
 
-CSettingsIndex::Segment CSettingsIndex::NewSegment(std::size_t slotCount) {
-    Segment segment;
-    segment.fragments = std::make_unique<std::uint16_t[]>(slotCount); // all free
-    segment.handles = std::make_unique_for_overwrite<Handle[]>(slotCount);
-    segment.slotCount = slotCount;
-    return segment;
-}
-
-void CSettingsIndex::Place(Segment& segment, std::size_t home, std::uint16_t fragment, Handle handle) noexcept {
-    std::size_t i = home;
-    while (segment.fragments[i] != 0) {
-        if (++i == segment.slotCount) {
-            i = 0;
-        }
+void CSettingsIndex::MakeRoomFor(std::uint64_t hash) {
+    Segment& segment = mSegments[SegmentOf(hash)];
+    if (!IsFull(segment)) {
+        return;
     }
-    segment.fragments[i] = fragment;
-    segment.handles[i] = handle;
+    Segment grown;
+    grown.slotCount = NextSlotCount(segment);
+    grown.slots = std::make_unique<Slot[]>(grown.slotCount); // all free
+    grown.count = segment.count;
+    for (std::size_t i = 0; i < segment.slotCount; ++i) {
+        const Slot slot = segment.slots[i];
+        if (slot.bits == 0) {
+            continue;
+        }
+        std::size_t to = HomeSlot(grown, slot.bits);
+        while (grown.slots[to].bits != 0) {
+            if (++to == grown.slotCount) {
+                to = 0;
+            }
+        }
+        grown.slots[to] = slot;
+    }
+    segment = std::move(grown);
 }
 
 void CSettingsIndex::Add(const Probe& probe, std::uint64_t hash, Handle handle) noexcept {
     Segment& segment = mSegments[probe.segment];
-    segment.fragments[probe.slot] = FragmentOf(hash);
-    segment.handles[probe.slot] = handle;
+    segment.slots[probe.slot] = {BitsOf(hash), handle};
     ++segment.count;
     ++mCount;
 }

@@ -54,7 +54,7 @@ bool CSettingsTable::SameKey(std::u16string_view a, std::u16string_view b) noexc
 template <typename AddEntry>
 void CSettingsTable::Store(std::u16string_view key, std::u16string_view value, AddEntry&& addEntry) {
     const std::uint64_t hash = Hash(key);
-    mIndex.MakeRoomFor(hash, [this](Handle handle) { return Hash(mText.At(handle).key); });
+    mIndex.MakeRoomFor(hash);
     const CSettingsIndex::Probe probe = mIndex.Find(
         hash, [this, key](Handle handle) { return SameKey(mText.At(handle).key, key); });
     if (!probe.found) {
