@@ -97,6 +97,19 @@ function(kirva_add_package)
   add_test(NAME pointerset.package_contents
     COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/check-package.sh ${KIRVA_PACKAGE} ${KIRVA_PACKAGE_FOLDER})
 
+  # The release outputs, built once more elsewhere, must come out the same.
+  set(toolchain ${CMAKE_TOOLCHAIN_FILE})
+  cmake_path(IS_PREFIX KIRVA_REPO_DIR "${toolchain}" NORMALIZE toolchain_in_source)
+  if(toolchain_in_source)
+    cmake_path(RELATIVE_PATH toolchain BASE_DIRECTORY ${KIRVA_REPO_DIR})
+  endif()
+  cmake_path(GET KIRVA_PACKAGE FILENAME package_name)
+  cmake_path(RELATIVE_PATH KIRVA_OUT_DIR BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE out_dir)
+  add_test(NAME release.reproducible
+    COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-reproducible.sh ${KIRVA_REPO_DIR} ${CMAKE_BINARY_DIR}
+            ${KIRVA_SOURCE_DATE_EPOCH} ${CMAKE_GENERATOR} "${CMAKE_BUILD_TYPE}" ${toolchain}
+            ${out_dir}/KIRVA_pointer.exe ${package_name} SHA256SUMS)
+  set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 900)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
