@@ -60,8 +60,8 @@ check_crlf LICENSE.txt
 
 # The guide names the folder and the zip; every name it gives must be this version's.
 stale=$(entry KIRVA_pointer.txt | grep -o 'KIRVA_pointer-[0-9][0-9.]*[0-9]' | grep -vxF "$folder")
-[[ -z $stale ]] && entry KIRVA_pointer.txt | grep -q "$(basename "$zip")" ||
-    fail "the guide does not name the zip $(basename "$zip") or names another version: $stale"
+[[ -z $stale ]] || fail "the guide names another version: $(sort -u <<<"$stale" | tr '\n' ' ')"
+entry KIRVA_pointer.txt | grep -qF "$(basename "$zip")" || fail "the guide does not name the zip $(basename "$zip")"
 
 # SHA256SUMS beside the zip names the zip and the exe in it, and sha256sum -c
 # accepts it where a user has downloaded both and extracted the zip.
