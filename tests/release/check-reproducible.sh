@@ -20,7 +20,7 @@ for output in "${outputs[@]}"; do
     [[ -f $build/$output ]] || fail "no $output in $build: build the release outputs first"
 done
 
-work="$build/reproducible/second copy"
+work="$build/reproducible check"
 copy="$work/source tree"
 second="$copy/build/release"
 rm -rf "$work"
