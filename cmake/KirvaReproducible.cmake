@@ -6,7 +6,9 @@
 #   KIRVA_SOURCE_DATE_EPOCH       the time of the source, in seconds since
 #                                 1970 (UTC): $SOURCE_DATE_EPOCH when it is set
 #                                 at configure time, otherwise the commit time
-#                                 of the checkout's HEAD
+#                                 of the checkout's HEAD, or of the commit that
+#                                 git archive packed; 1980-01-01 with a warning
+#                                 when there is none of these
 #   KIRVA_SOURCE_DATE_EPOCH_FILE  a file holding that number, rewritten only
 #                                 when it changes, for the steps that use it
 #                                 to depend on
@@ -30,10 +32,23 @@ function(kirva_source_date_epoch out_var)
 
   find_package(Git QUIET)
   if(Git_FOUND)
+    # Only a checkout of this project counts, not one that a copy of the
+    # source happens to lie in.
     execute_process(
-      COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-      OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
       RESULT_VARIABLE git_result ERROR_QUIET)
+    set(commit_time "")
+    file(REAL_PATH ${PROJECT_SOURCE_DIR} source_dir)
+    if(git_result EQUAL 0 AND top)
+      file(REAL_PATH "${top}" top)
+    endif()
+    if(git_result EQUAL 0 AND top STREQUAL source_dir)
+      execute_process(
+        COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE git_result ERROR_QUIET)
+    endif()
     if(git_result EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
       # A new commit or a checkout moves HEAD: configure again, so that the
       # next build takes the new commit's time.
