@@ -100,8 +100,10 @@ file(CONFIGURE OUTPUT ${KIRVA_SOURCE_DATE_EPOCH_FILE} CONTENT "${KIRVA_SOURCE_DA
 # time of the link. A launcher that the user has set still runs, after it.
 list(PREPEND CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KIRVA_SOURCE_DATE_EPOCH})
 
-# __FILE__ in a header or an assertion, and the paths in debug information,
-# name the source and build folders relative to themselves. The build folder
-# comes second: it may lie inside the source folder, and the last match wins.
-add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
-                    "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=build/>")
+# __FILE__ in a header or an assertion, and the paths in debug information
+# (the compiler's working folder among them), name the source and build
+# folders as "." and "build". Without a trailing slash, so that the folders
+# themselves match too. The build folder comes second: it may lie inside the
+# source folder, and the last match wins.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>"
+                    "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
