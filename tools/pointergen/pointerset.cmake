@@ -92,7 +92,7 @@ function(kirva_add_package)
     COMMENT "Packing ${KIRVA_PACKAGE} and its SHA256SUMS"
     VERBATIM
   )
-  add_custom_target(kirva_package ALL DEPENDS ${KIRVA_PACKAGE})
+  add_custom_target(kirva_package ALL DEPENDS ${KIRVA_PACKAGE} ${sums})
 
   add_test(NAME pointerset.package_contents
     COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/check-package.sh ${KIRVA_PACKAGE} ${KIRVA_PACKAGE_FOLDER})
