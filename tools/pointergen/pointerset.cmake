@@ -109,7 +109,9 @@ function(kirva_add_package)
     COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-reproducible.sh ${KIRVA_REPO_DIR} ${CMAKE_BINARY_DIR}
             ${KIRVA_SOURCE_DATE_EPOCH} ${CMAKE_GENERATOR} "${CMAKE_BUILD_TYPE}" ${toolchain}
             ${out_dir}/KIRVA_pointer.exe ${package_name} SHA256SUMS)
-  set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 900)
+  # Its build runs four jobs: ctest counts them, so that the Wine cases beside
+  # it are not starved.
+  set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 900 PROCESSORS 4)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
