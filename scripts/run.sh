@@ -5,13 +5,14 @@
 # non-empty folder there that this script did not make (an existing Wine
 # prefix, say) is never used or deleted: the script stops instead.
 #
-#   bash scripts/run.sh [--screenshot FILE.png] [--no-build]
+#   bash scripts/run.sh [--screenshot FILE.png | --update-docs] [--no-build]
 #
 # With a working X display ($DISPLAY) the tool opens there and the script
 # waits until you close it; --screenshot also saves a picture of its window
 # first. Without a display it runs on a virtual X server (Xvfb), saves a
-# screenshot of the window (docs/screenshot.png unless FILE is given) and
-# closes the tool again.
+# screenshot of the window (build/mingw-release/screenshot.png unless FILE is
+# given) and closes the tool again. --update-docs saves it over the README's
+# picture, docs/screenshot.png; nothing else changes a file of the checkout.
 #
 # Installs what is missing first (Debian packages, the ja_JP.UTF-8 locale).
 set -euo pipefail
@@ -27,8 +28,9 @@ while (($# > 0)); do
         screenshot=$2
         shift 2
         ;;
+    --update-docs) screenshot=$root/docs/screenshot.png; shift ;;
     --no-build) build=0; shift ;;
-    -h | --help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -88,7 +90,7 @@ if display_works; then
 else
     wine_env_start_xvfb || exit 1
     own_xvfb=1
-    [[ -n $screenshot ]] || screenshot=$root/docs/screenshot.png
+    [[ -n $screenshot ]] || screenshot=$build_dir/screenshot.png
     say "no usable display: running on Xvfb $DISPLAY"
 fi
 

@@ -3,7 +3,7 @@
 # "extract here" makes that folder and nothing else; the folder holds the exe,
 # the guide, the licence, and a data folder with the settings file and exactly
 # the pointer files that it names, one for each of the fifteen roles, and
-# nothing else.
+# nothing else. Beside the zip, SHA256SUMS must check the zip and the exe.
 #   check-package.sh <KIRVA_pointer-<version>-win64.zip> <folder name>
 set -u
 zip=$1 folder=$2
@@ -57,6 +57,28 @@ entry KIRVA_pointer.txt | grep -q "「$folder」フォルダ" || fail "the guide
 entry LICENSE.txt | LC_ALL=C grep -q '[^[:print:][:space:]]' && fail "the licence is not plain ASCII"
 entry LICENSE.txt | grep -q '^MIT License' || fail "the licence is not the MIT licence"
 check_crlf LICENSE.txt
+
+# The guide names the folder and the zip; every name it gives must be this version's.
+stale=$(entry KIRVA_pointer.txt | grep -o 'KIRVA_pointer-[0-9][0-9.]*[0-9]' | grep -vxF "$folder")
+[[ -z $stale ]] || fail "the guide names another version: $(sort -u <<<"$stale" | tr '\n' ' ')"
+entry KIRVA_pointer.txt | grep -qF "$(basename "$zip")" || fail "the guide does not name the zip $(basename "$zip")"
+
+# SHA256SUMS beside the zip names the zip and the exe in it, and sha256sum -c
+# accepts it where a user has downloaded both and extracted the zip.
+sums=$(dirname "$zip")/SHA256SUMS
+if [[ ! -f $sums ]]; then
+    fail "no SHA256SUMS beside the zip"
+else
+    names=$(sed -E 's/^[0-9a-f]{64}  //' "$sums")
+    [[ $names == "$(basename "$zip")"$'\n'"$folder/KIRVA_pointer.exe" ]] ||
+        fail "SHA256SUMS does not name exactly the zip and $folder/KIRVA_pointer.exe: $names"
+    download=$(mktemp -d)
+    cp "$zip" "$sums" "$download/"
+    if ! (cd "$download" && unzip -q "$(basename "$zip")" && sha256sum --check --strict SHA256SUMS); then
+        fail "sha256sum -c does not accept SHA256SUMS for the zip and the exe extracted from it"
+    fi
+    rm -rf "$download"
+fi
 
 echo "$(wc -l <<<"$listing") entries, $failures failures"
 [[ $failures -eq 0 ]]

@@ -5,12 +5,15 @@
 #   kirva_package       KIRVA_pointer-<version>-win64.zip: one folder
 #                       KIRVA_pointer-<version>/ with the exe, data/, the
 #                       Japanese user guide and the licence, so that
-#                       extracting it anywhere makes a folder of its own
+#                       extracting it anywhere makes a folder of its own;
+#                       beside it SHA256SUMS, the checksums of the zip and
+#                       of the exe in it
 #
 # The generator runs on the build machine, so it is built as a project of its
 # own with the native compiler: the cross toolchain is not passed on.
 
 include(ExternalProject)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH kirva_tools_dir)
 cmake_path(GET kirva_tools_dir PARENT_PATH KIRVA_REPO_DIR)
@@ -67,27 +70,48 @@ function(kirva_add_package)
   set(guide ${KIRVA_REPO_DIR}/assets/guide/${KIRVA_GUIDE_NAME})
   set(license ${CMAKE_BINARY_DIR}/package-license/${KIRVA_LICENSE_NAME})
   configure_file(${KIRVA_REPO_DIR}/LICENSE ${license} @ONLY NEWLINE_STYLE CRLF)
-  set(stage ${CMAKE_BINARY_DIR}/package)
-  set(folder ${stage}/${KIRVA_PACKAGE_FOLDER})
+  # The folder as the zip unpacks it, beside the zip and SHA256SUMS, so that
+  # sha256sum -c SHA256SUMS in the build folder checks both files it names.
+  set(folder ${CMAKE_BINARY_DIR}/${KIRVA_PACKAGE_FOLDER})
+  set(sums ${CMAKE_BINARY_DIR}/SHA256SUMS)
+  set(packer ${KIRVA_REPO_DIR}/tools/package/pack_release.py)
+  # Every time in the zip, and the exe's link time stamp, is the source's.
+  set_property(TARGET KIRVA_pointer APPEND PROPERTY LINK_DEPENDS ${KIRVA_SOURCE_DATE_EPOCH_FILE})
   add_custom_command(
-    OUTPUT ${KIRVA_PACKAGE}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${KIRVA_PACKAGE}
+    OUTPUT ${KIRVA_PACKAGE} ${sums}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder} ${KIRVA_PACKAGE} ${sums}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KIRVA_pointer> ${folder}/KIRVA_pointer.exe
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${KIRVA_DATA_DIR} ${folder}/data
     COMMAND ${CMAKE_COMMAND} -E copy ${guide} ${license} ${folder}
-    COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${KIRVA_PACKAGE} --format=zip
-            ${KIRVA_PACKAGE_FOLDER}
+    COMMAND Python3::Interpreter ${packer} --folder ${folder} --zip ${KIRVA_PACKAGE} --sums ${sums}
+            --epoch ${KIRVA_SOURCE_DATE_EPOCH} --exe KIRVA_pointer.exe
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS KIRVA_pointer $<TARGET_FILE:KIRVA_pointer> kirva_pointer_data ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${guide}
-            ${license}
-    COMMENT "Packing ${KIRVA_PACKAGE}"
+            ${license} ${packer} ${KIRVA_SOURCE_DATE_EPOCH_FILE}
+    COMMENT "Packing ${KIRVA_PACKAGE} and its SHA256SUMS"
     VERBATIM
   )
-  add_custom_target(kirva_package ALL DEPENDS ${KIRVA_PACKAGE})
+  add_custom_target(kirva_package ALL DEPENDS ${KIRVA_PACKAGE} ${sums})
 
   add_test(NAME pointerset.package_contents
     COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/check-package.sh ${KIRVA_PACKAGE} ${KIRVA_PACKAGE_FOLDER})
+
+  # The release outputs, built once more elsewhere, must come out the same.
+  set(toolchain ${CMAKE_TOOLCHAIN_FILE})
+  cmake_path(IS_PREFIX KIRVA_REPO_DIR "${toolchain}" NORMALIZE toolchain_in_source)
+  if(toolchain_in_source)
+    cmake_path(RELATIVE_PATH toolchain BASE_DIRECTORY ${KIRVA_REPO_DIR})
+  endif()
+  cmake_path(GET KIRVA_PACKAGE FILENAME package_name)
+  cmake_path(RELATIVE_PATH KIRVA_OUT_DIR BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE out_dir)
+  add_test(NAME release.reproducible
+    COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-reproducible.sh ${KIRVA_REPO_DIR} ${CMAKE_BINARY_DIR}
+            ${KIRVA_SOURCE_DATE_EPOCH} ${CMAKE_GENERATOR} "${CMAKE_BUILD_TYPE}" ${toolchain}
+            ${out_dir}/KIRVA_pointer.exe ${package_name} SHA256SUMS)
+  # Its build runs four jobs: ctest counts them, so that the Wine cases beside
+  # it are not starved.
+  set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 900 PROCESSORS 4)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
