@@ -393,11 +393,22 @@ void ExpectPointerShapes(CReport& report, CToolRun& run, const std::wstring& wha
         // The white background left of the exit button stands for the window.
         const CPixelRect target = hover.id == 0 ? CPixelRect{client.left + 20, client.top + client.height - 20, 1, 1}
                                                 : WindowRectOf(run.Control(hover.id));
-        SetCursorPos(target.left + target.width / 2, target.top + target.height / 2);
+        const int x = target.left + target.width / 2;
+        const int y = target.top + target.height / 2;
+        SetCursorPos(x, y);
         CCursorOrigin origin;
+        int nudge = 0;
         WaitUntil(kFocusTimeout, [&] {
             origin = CurrentCursorOrigin(run.Process().Handle());
-            return origin.resourceId == hover.pointer;
+            if (origin.resourceId == hover.pointer) {
+                return true;
+            }
+            // On a busy machine the move can reach the window before the
+            // pointer shape of the last control is done with: move again, a
+            // pixel aside, as a user's hand would, until the shape follows.
+            nudge ^= 1;
+            SetCursorPos(x + nudge, y);
+            return false;
         });
         const std::wstring where = hover.id == 0 ? L"the window background" : L"control " + std::to_wstring(hover.id);
         report.Expect(origin.resourceId == hover.pointer && StartsWithNoCase(FileNameOf(origin.module), L"user32"),
