@@ -126,13 +126,18 @@ TEST_F(SettingsFileTest, FoldsOnlyTheLettersAToZ) {
 // A byte that the code page converter takes for a lead byte, at the end of a
 // line, would swallow the line break and join the next line to it. The line
 // breaks are found in the bytes, so only the bad byte's own line is spoilt.
-TEST_F(SettingsFileTest, BadByteSpoilsOnlyItsOwnLine) {
+// Line breaks next to bytes the converter reads together: a lead byte
+// before a CR, a CR LF LF, a lead byte at the end. Shared by the tests of one
+// small file and of the same bytes across the pieces a large file is read in.
+struct BreakCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::pair<const char*, std::string>> lookups;
+};
+
+std::vector<BreakCase> BreakCases() {
     const std::string dot = "\u30FB"; // what the converter makes of the lone lead byte
-    const struct {
-        const char* name;
-        std::string bytes;
-        std::vector<std::pair<const char*, std::string>> lookups;
-    } cases[] = {
+    return {
         {"at the end of a section line, before CR LF",
          "[K]\x81\r\nArrow=kirva_arrow.cur\r\n",
          {{"Arrow", "kirva_arrow.cur"}}},
@@ -153,7 +158,10 @@ TEST_F(SettingsFileTest, BadByteSpoilsOnlyItsOwnLine) {
         {"a lead byte before the = takes it along", "Hand\x81=h.cur\r\nArrow=a.cur", {{"Arrow", "a.cur"}}},
         {"valid Japanese before the break", "No=\x8B\xD6\x8E\x7E\r\nArrow=a.cur", {{"No", "禁止"}, {"Arrow", "a.cur"}}},
     };
-    for (const auto& c : cases) {
+}
+
+TEST_F(SettingsFileTest, BadByteSpoilsOnlyItsOwnLine) {
+    for (const BreakCase& c : BreakCases()) {
         SCOPED_TRACE(c.name);
         CFakeHost host;
         CINIFile settings{host};
@@ -164,6 +172,37 @@ TEST_F(SettingsFileTest, BadByteSpoilsOnlyItsOwnLine) {
             EXPECT_EQ(Utf8(settings.Value(Utf16(key))), value);
         }
     }
+}
+
+// A large file is read a piece (a mebibyte) at a time, and each line is
+// decoded whole whatever pieces its bytes came in: the same bytes load alike
+// wherever a piece ends among them, a CR LF split by the end included.
+TEST_F(SettingsFileTest, LinesAcrossTheReadPiecesLoadAsInOnePiece) {
+    constexpr std::size_t kPiece = std::size_t{1024} * 1024U;
+    for (const BreakCase& c : BreakCases()) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t before = 0; before <= c.bytes.size(); ++before) {
+            SCOPED_TRACE("bytes before the end of the first piece: " + std::to_string(before));
+            // A comment line fills the first piece up to the case's bytes.
+            const std::size_t filler = kPiece - before;
+            std::string bytes = std::string(filler - 2, '#') + "\r\n" + c.bytes;
+            CFakeHost host;
+            CINIFile settings{host};
+            host.AddFile(kPath, std::move(bytes));
+            ASSERT_TRUE(settings.ReadINIFile(std::u16string(kPath)));
+            for (const auto& [key, value] : c.lookups) {
+                SCOPED_TRACE(key);
+                ASSERT_EQ(Utf8(settings.Value(Utf16(key))), value);
+            }
+        }
+    }
+    // A line longer than a piece, between two short ones.
+    const std::string value(3 * kPiece + 5, 'v');
+    Write(kPath, "Arrow=a.cur\r\nHand = " + value + " \r\nWait=w.ani");
+    ASSERT_TRUE(Load(kPath));
+    EXPECT_EQ(ValueOf("Arrow"), "a.cur");
+    EXPECT_EQ(ValueOf("Hand"), value);
+    EXPECT_EQ(ValueOf("Wait"), "w.ani");
 }
 
 TEST_F(SettingsFileTest, ZeroByteFileLoadsWithoutEntries) {
