@@ -35,7 +35,9 @@ HARDENING_FLAGS = ("HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT")
 DIRECTORY_BASERELOC = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]
 DIRECTORY_LOAD_CONFIG = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG"]
 # DependentLoadFlags (a WORD) in the 64-bit load configuration, and the flag
-# that confines the loader to System32.
+# that confines the loader to System32. It is read at its offset: pefile calls
+# the field Reserved1 in some versions (Debian 12's) and DependentLoadFlags in
+# later ones.
 DEPENDENT_LOAD_FLAGS_OFFSET = 0x4E
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 RT_ICON = pefile.RESOURCE_TYPE["RT_ICON"]
