@@ -211,8 +211,7 @@ std::size_t CWin32Host::DecodeAnsi(std::span<const std::byte> bytes, std::span<c
                                              static_cast<int>(bytes.size()), reinterpret_cast<wchar_t*>(text.data()),
                                              static_cast<int>(std::min(text.size(), bytes.size())));
     if (length == 0) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     return static_cast<std::size_t>(length);
 }
