@@ -2,7 +2,9 @@
 # Python3_EXECUTABLE). The scripts that read and write the exe need pefile,
 # which Debian packages for its own interpreter (python3-pefile); a python3
 # that comes earlier in PATH, such as one of pyenv or a virtual environment,
-# may lack it. So the first python3 in PATH that can import pefile is taken.
+# may lack it. So the first python3 in PATH that can import pefile is taken,
+# unless one is named with -DPython3_EXECUTABLE. Included by the top-level
+# project before anything else looks for Python.
 
 function(kirva_python_has_pefile result candidate)
   execute_process(COMMAND ${candidate} -c "import pefile" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
@@ -11,7 +13,7 @@ function(kirva_python_has_pefile result candidate)
   endif()
 endfunction()
 
-if(NOT Python3_EXECUTABLE)
+if(NOT DEFINED CACHE{Python3_EXECUTABLE})
   find_program(KIRVA_PYTHON_WITH_PEFILE NAMES python3 VALIDATOR kirva_python_has_pefile
                DOC "A Python 3 interpreter that can import pefile")
   if(NOT KIRVA_PYTHON_WITH_PEFILE)
