@@ -34,8 +34,7 @@ COLORREF ToColorRef(layout::Rgb colour) { return RGB(colour.red, colour.green, c
 CFontHandle CreateFontChecked(const LOGFONTW& font) {
     CFontHandle handle(::CreateFontIndirectW(&font));
     if (!handle) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     return handle;
 }
@@ -58,8 +57,7 @@ CIconHandle LoadAppIcon(HINSTANCE instance, int size) {
     CIconHandle icon(static_cast<HICON>(
         ::LoadImageW(instance, MAKEINTRESOURCEW(IDI_KIRVA_POINTER), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
     if (!icon) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     return icon;
 }
@@ -370,8 +368,7 @@ HWND FMain::CreateChild(const wchar_t* className, std::u16string_view text, DWOR
     const HWND child = ::CreateWindowExW(0, className, wideText.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
                                          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), mInstance, nullptr);
     if (child == nullptr) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     return child;
 }

@@ -24,7 +24,7 @@ std::unique_ptr<CINIFile> LoadStartupSettings(CHostServices& host) noexcept {
     } catch (...) {
         try {
             ShowErrorMessage(host, PendingErrorFromCurrentException());
-        } catch (...) {
+        } catch (...) { // NOLINT(bugprone-empty-catch)
             // The error box itself failed; the start still ends here.
         }
         return nullptr;

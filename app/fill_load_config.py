@@ -13,12 +13,11 @@ an exe that it strips of its symbols.
 """
 
 import argparse
-import struct
 import sys
 
+import pefile
+
 SYMBOL = "_load_config_used"
-DIRECTORY_LOAD_CONFIG = 10
-PE32_PLUS_MAGIC = 0x20B
 
 
 def symbol_address(map_path):
@@ -31,57 +30,33 @@ def symbol_address(map_path):
     raise SystemExit(f"{map_path}: no symbol {SYMBOL}")
 
 
-def file_offset(data, sections_at, section_count, rva):
-    for i in range(section_count):
-        _, virtual_size, address, raw_size, raw_offset = struct.unpack_from("<8sIIII", data, sections_at + 40 * i)
-        if address <= rva < address + max(virtual_size, raw_size):
-            return raw_offset + rva - address
-    raise SystemExit(f"RVA {rva:#x} lies in no section")
-
-
-def pe_checksum(data, checksum_at):
-    total = 0
-    padded = data + b"\0" * (len(data) % 2)
-    for (word,) in struct.iter_unpack("<H", padded):
-        total += word
-        total = (total & 0xFFFF) + (total >> 16)
-    # The checksum field itself counts as 0.
-    for (word,) in struct.iter_unpack("<H", data[checksum_at:checksum_at + 4]):
-        total -= word
-        if total < 0:
-            total += 0xFFFF
-    total = (total & 0xFFFF) + (total >> 16)
-    return (total & 0xFFFF) + len(data)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True)
     parser.add_argument("--map", required=True)
     arguments = parser.parse_args()
 
-    with open(arguments.exe, "rb") as exe:
-        data = bytearray(exe.read())
-    pe_at = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[pe_at:pe_at + 4] != b"PE\0\0":
-        raise SystemExit(f"{arguments.exe}: no PE signature")
-    section_count, optional_size = struct.unpack_from("<2xH12xH", data, pe_at + 4)
-    optional = pe_at + 24
-    if struct.unpack_from("<H", data, optional)[0] != PE32_PLUS_MAGIC:
+    # The headers and the section table are all that is read or changed here.
+    try:
+        image = pefile.PE(arguments.exe, fast_load=True)
+    except pefile.PEFormatError as error:
+        raise SystemExit(f"{arguments.exe}: {error}") from None
+    if image.OPTIONAL_HEADER.Magic != pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS:
         raise SystemExit(f"{arguments.exe}: not a PE32+ image")
-    image_base = struct.unpack_from("<Q", data, optional + 24)[0]
-    checksum_at = optional + 64
-    directory_at = optional + 112 + 8 * DIRECTORY_LOAD_CONFIG
-    sections_at = optional + optional_size
 
-    rva = symbol_address(arguments.map) - image_base
-    size = struct.unpack_from("<I", data, file_offset(data, sections_at, section_count, rva))[0]
-    if size == 0:
+    rva = symbol_address(arguments.map) - image.OPTIONAL_HEADER.ImageBase
+    if image.get_section_by_rva(rva) is None:
+        raise SystemExit(f"RVA {rva:#x} lies in no section")
+    size = image.get_dword_at_rva(rva)
+    if not size:
         raise SystemExit(f"{arguments.exe}: {SYMBOL} has no Size: is it constant-initialised?")
-    struct.pack_into("<II", data, directory_at, rva, size)
-    struct.pack_into("<I", data, checksum_at, 0)
-    struct.pack_into("<I", data, checksum_at, pe_checksum(bytes(data), checksum_at))
+    directory = image.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG"]]
+    directory.VirtualAddress = rva
+    directory.Size = size
+    image.OPTIONAL_HEADER.CheckSum = image.generate_checksum()
 
+    data = image.write()
+    image.close()
     with open(arguments.exe, "wb") as exe:
         exe.write(data)
     return 0

@@ -37,7 +37,7 @@ CAppError PendingErrorFromCurrentException() {
         }
     } catch (const std::bad_alloc&) {
         return {kErrOutOfMemory, std::u16string(texts::kOutOfMemory)};
-    } catch (...) {
+    } catch (...) { // NOLINT(bugprone-empty-catch): falls through to the error below
     }
     // Anything else still has to reach the user as an error with a number.
     return {static_cast<std::int32_t>(0x80004005U), std::u16string(texts::kUnexpectedError)};

@@ -93,7 +93,7 @@ void RunSchemeSwitch(CHostServices& host, const SchemeSwitch& operation) {
         lock.reset();
         try {
             ShowErrorMessage(host, PendingErrorFromCurrentException());
-        } catch (...) {
+        } catch (...) { // NOLINT(bugprone-empty-catch)
             // The error box itself failed: there is no other way left to tell.
         }
     }

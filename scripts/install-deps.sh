@@ -4,12 +4,15 @@
 # page from. Does nothing when everything is already there.
 set -euo pipefail
 
+# The clang packages are the distribution's defaults as one set: libclang-rt-dev
+# is the sanitizer and libFuzzer runtime of the default clang, whatever its
+# version.
 packages=(
-  cmake make g++ pkg-config clang-format clang-tidy clang libclang-rt-14-dev
+  cmake make g++ pkg-config clang clang-format clang-tidy libclang-rt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth locales fonts-ipafont-gothic fonts-wine
-  icoutils imagemagick zip unzip python3 zlib1g-dev
+  icoutils imagemagick zip unzip python3 python3-pefile zlib1g-dev
 )
 
 sudo_if_needed() {

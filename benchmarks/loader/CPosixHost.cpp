@@ -38,7 +38,7 @@ std::int32_t NotProvidedCode(const char* service) {
 }
 
 struct stat StatOrThrow(std::u16string_view path) {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(testing::Utf8(path).c_str(), &info) != 0) {
         ThrowErrno(errno, u"stat");
     }
@@ -85,7 +85,7 @@ std::int32_t CPosixHost::ShowMessageBox(std::u16string_view /*text*/, std::uint3
 }
 
 bool CPosixHost::FileExists(std::u16string_view path) {
-    struct stat info {};
+    struct stat info = {};
     return ::stat(testing::Utf8(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

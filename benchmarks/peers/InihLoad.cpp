@@ -49,7 +49,7 @@ std::span<const std::byte> Bytes(const std::string& text) { return std::as_bytes
 int main(int argc, char** argv) {
     const kirva::bench::LoadArgs args = kirva::bench::ParseLoadArgs(argc, argv);
 
-    struct stat info {};
+    struct stat info = {};
     if (::stat(args.file.c_str(), &info) != 0) {
         std::fprintf(stderr, "cannot stat %s\n", args.file.c_str());
         return 1;

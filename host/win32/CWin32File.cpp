@@ -12,8 +12,7 @@ std::size_t CWin32File::Read(std::span<std::byte> buffer) {
         DWORD read = 0;
         const auto wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - filled, MAXDWORD));
         if (::ReadFile(mHandle.Get(), buffer.data() + filled, wanted, &read, nullptr) == FALSE) {
-            const DWORD error = ::GetLastError();
-            throw Win32Error(error);
+            ThrowLastWin32Error();
         }
         if (read == 0) {
             break; // the end of the file

@@ -27,8 +27,7 @@ std::wstring ModulePath() {
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
-            const DWORD error = ::GetLastError();
-            throw Win32Error(error);
+            ThrowLastWin32Error();
         }
         // A path that fills the buffer may have been cut short: try again
         // with more room.
@@ -62,8 +61,7 @@ WIN32_FILE_ATTRIBUTE_DATA FileAttributeData(std::u16string_view path) {
     const std::wstring widePath = WidePath(path);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (::GetFileAttributesExW(widePath.c_str(), GetFileExInfoStandard, &data) == FALSE) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     return data;
 }
@@ -156,8 +154,7 @@ std::int32_t CWin32Host::ShowMessageBox(std::u16string_view text, std::uint32_t 
     const std::wstring wideCaption = VisibleBoxText(caption);
     const int button = ::MessageBoxW(mOwner, wideText.c_str(), wideCaption.c_str(), style);
     if (button == 0) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     return button;
 }
@@ -180,8 +177,7 @@ std::unique_ptr<CHostFile> CWin32Host::OpenFileForRead(std::u16string_view path)
     CFileHandle file(::CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     return std::make_unique<CWin32File>(std::move(file));
 }
@@ -215,8 +211,7 @@ std::size_t CWin32Host::DecodeAnsi(std::span<const std::byte> bytes, std::span<c
                                              static_cast<int>(bytes.size()), reinterpret_cast<wchar_t*>(text.data()),
                                              static_cast<int>(std::min(text.size(), bytes.size())));
     if (length == 0) {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     return static_cast<std::size_t>(length);
 }
@@ -262,8 +257,7 @@ std::unique_ptr<CHostLock> CWin32Host::AcquireSwitchLock() {
         // that the user may not open). The switch stops with this error before
         // anything is written, rather than run unlocked and risk the mix
         // of two schemes that the lock is there to prevent.
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
+        ThrowLastWin32Error();
     }
     // The window keeps painting and answering while the switch waits, with
     // its input refused as under the switch's boxes.
@@ -274,10 +268,7 @@ std::unique_ptr<CHostLock> CWin32Host::AcquireSwitchLock() {
     // whole scheme again.
     case WAIT_ABANDONED: return std::make_unique<CWin32SwitchLock>(std::move(mutex));
     case WAIT_TIMEOUT: throw Win32Error(WAIT_TIMEOUT);
-    default: {
-        const DWORD error = ::GetLastError();
-        throw Win32Error(error);
-    }
+    default: ThrowLastWin32Error();
     }
 }
 

@@ -63,7 +63,7 @@ struct IconHandleTraits {
     static void Close(Handle handle) noexcept { ::DestroyIcon(handle); }
 };
 
-// Process, thread and mutex handles, which are null when there is none
+// Mutex, process and thread handles, which are null when there is none
 // (unlike file handles, whose failure value is INVALID_HANDLE_VALUE).
 struct KernelHandleTraits {
     using Handle = HANDLE;
@@ -71,78 +71,10 @@ struct KernelHandleTraits {
     static void Close(Handle handle) noexcept { ::CloseHandle(handle); }
 };
 
-struct RegistryKeyTraits {
-    using Handle = HKEY;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::RegCloseKey(handle); }
-};
-
-// Bitmaps, brushes and other GDI objects made by Create... functions.
-struct GdiObjectTraits {
-    using Handle = HGDIOBJ;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::DeleteObject(handle); }
-};
-
-// A device context made by CreateCompatibleDC.
-struct MemoryDCTraits {
-    using Handle = HDC;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::DeleteDC(handle); }
-};
-
-struct ModuleHandleTraits {
-    using Handle = HMODULE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::FreeLibrary(handle); }
-};
-
 using CFileHandle = CUniqueHandle<FileHandleTraits>;
 using CFontHandle = CUniqueHandle<FontHandleTraits>;
 using CIconHandle = CUniqueHandle<IconHandleTraits>;
 using CKernelHandle = CUniqueHandle<KernelHandleTraits>;
-using CRegistryKey = CUniqueHandle<RegistryKeyTraits>;
-using CGdiObject = CUniqueHandle<GdiObjectTraits>;
-using CMemoryDC = CUniqueHandle<MemoryDCTraits>;
-using CModuleHandle = CUniqueHandle<ModuleHandleTraits>;
-
-// Memory committed in another process by VirtualAllocEx, released there when
-// the object goes. It does not own the process handle, which must outlive it.
-class CRemoteMemory {
-public:
-    CRemoteMemory() noexcept = default;
-    CRemoteMemory(HANDLE process, void* address) noexcept : mProcess(process), mAddress(address) {}
-    CRemoteMemory(const CRemoteMemory&) = delete;
-    CRemoteMemory& operator=(const CRemoteMemory&) = delete;
-    CRemoteMemory(CRemoteMemory&& other) noexcept
-        : mProcess(other.mProcess), mAddress(std::exchange(other.mAddress, nullptr)) {}
-    CRemoteMemory& operator=(CRemoteMemory&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            mProcess = other.mProcess;
-            mAddress = std::exchange(other.mAddress, nullptr);
-        }
-        return *this;
-    }
-    ~CRemoteMemory() { Reset(); }
-
-    void* Get() const noexcept { return mAddress; }
-    explicit operator bool() const noexcept { return mAddress != nullptr; }
-
-    // Gives the memory up without releasing it, e.g. while a thread of the
-    // other process may still be using it.
-    void* Release() noexcept { return std::exchange(mAddress, nullptr); }
-
-    void Reset() noexcept {
-        if (void* old = std::exchange(mAddress, nullptr); old != nullptr) {
-            ::VirtualFreeEx(mProcess, old, 0, MEM_RELEASE);
-        }
-    }
-
-private:
-    HANDLE mProcess = nullptr;
-    void* mAddress = nullptr;
-};
 
 // A device context of a window (or of the whole screen for a null window),
 // released when the object goes.

@@ -18,15 +18,20 @@ Function User32Function(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name)));
 }
 
-// The dpi that the system-wide figures (metrics, the message font) are given at.
-UINT SystemDpi() {
-    const CWindowDC screen(nullptr);
-    if (screen.Get() == nullptr) {
+// The dpi of a window's device context, or of the screen's for a null window:
+// what a Windows without per-window dpi shows everything at. Pixels are
+// square, so the vertical figure serves for both directions.
+UINT DeviceContextDpi(HWND window) {
+    const CWindowDC dc(window);
+    if (dc.Get() == nullptr) {
         return winapi::kDefaultDpi;
     }
-    const int dpi = ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
+    const int dpi = ::GetDeviceCaps(dc.Get(), LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : winapi::kDefaultDpi;
 }
+
+// The dpi that the system-wide figures (metrics, the message font) are given at.
+UINT SystemDpi() { return DeviceContextDpi(nullptr); }
 
 int ScaleFromSystemDpi(int value, UINT dpi) {
     return ::MulDiv(value, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
@@ -42,12 +47,7 @@ UINT DpiForWindow(HWND window) {
             return dpi;
         }
     }
-    const CWindowDC dc(window);
-    if (dc.Get() == nullptr) {
-        return winapi::kDefaultDpi;
-    }
-    const int dpi = ::GetDeviceCaps(dc.Get(), LOGPIXELSX);
-    return dpi > 0 ? static_cast<UINT>(dpi) : winapi::kDefaultDpi;
+    return DeviceContextDpi(window);
 }
 
 bool AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {

@@ -41,4 +41,6 @@ CAppError Win32Error(DWORD code) {
     return {static_cast<std::int32_t>(code), Win32ErrorDescription(code)};
 }
 
+void ThrowLastWin32Error() { throw Win32Error(::GetLastError()); }
+
 } // namespace kirva

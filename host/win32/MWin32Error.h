@@ -16,4 +16,9 @@ std::u16string Win32ErrorDescription(DWORD code);
 // gives a pending error, so that the failure reaches the user.
 CAppError Win32Error(DWORD code);
 
+// Throws the pending error for the calling thread's last Win32 error code.
+// Call it on the line after the call that failed: any call in between, a
+// message box above all, may set another code.
+[[noreturn]] void ThrowLastWin32Error();
+
 } // namespace kirva

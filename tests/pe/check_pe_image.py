@@ -24,33 +24,26 @@ import re
 import struct
 import sys
 
+import pefile
+
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
 # The licence's holder is written in English; the Japanese version resource
 # names the same authors this way.
 AUTHORS_IN_JAPANESE = {"KIRVA_pointer developers": "KIRVA_pointer 開発チーム"}
 
-IMAGE_FILE_MACHINE_AMD64 = 0x8664
-IMAGE_FILE_RELOCS_STRIPPED = 0x0001
-PE32_PLUS_MAGIC = 0x20B
-IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
-DLL_CHARACTERISTICS = {
-    "HIGH_ENTROPY_VA": 0x0020,
-    "DYNAMIC_BASE": 0x0040,
-    "NX_COMPAT": 0x0100,
-}
-DIRECTORY_IMPORT = 1
-DIRECTORY_RESOURCE = 2
-DIRECTORY_BASERELOC = 5
-DIRECTORY_LOAD_CONFIG = 10
-DIRECTORY_DELAY_IMPORT = 13
+HARDENING_FLAGS = ("HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT")
+DIRECTORY_BASERELOC = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]
+DIRECTORY_LOAD_CONFIG = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG"]
 # DependentLoadFlags (a WORD) in the 64-bit load configuration, and the flag
-# that confines the loader to System32.
+# that confines the loader to System32. It is read at its offset: pefile calls
+# the field Reserved1 in some versions (Debian 12's) and DependentLoadFlags in
+# later ones.
 DEPENDENT_LOAD_FLAGS_OFFSET = 0x4E
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
-RT_ICON = 3
-RT_VERSION = 16
-RT_GROUP_ICON = 14
-RT_MANIFEST = 24
+RT_ICON = pefile.RESOURCE_TYPE["RT_ICON"]
+RT_VERSION = pefile.RESOURCE_TYPE["RT_VERSION"]
+RT_GROUP_ICON = pefile.RESOURCE_TYPE["RT_GROUP_ICON"]
+RT_MANIFEST = pefile.RESOURCE_TYPE["RT_MANIFEST"]
 
 # DLLs that every Windows has in its system folder. msvcrt.dll is the C
 # runtime that mingw-w64 builds on; the api-ms-win-* sets are the system's
@@ -62,158 +55,82 @@ SYSTEM_DLLS = {
 }
 
 
-class PEImage:
-    def __init__(self, data):
-        self.data = data
-        if data[:2] != b"MZ":
-            raise ValueError("no MZ header")
-        pe_offset = self.u32(0x3C)
-        if data[pe_offset:pe_offset + 4] != b"PE\0\0":
-            raise ValueError("no PE signature")
-        coff = pe_offset + 4
-        (self.machine, section_count, _, _, _, optional_size,
-         self.characteristics) = struct.unpack_from("<HHIIIHH", data, coff)
-        optional = coff + 20
-        self.magic = self.u16(optional)
-        if self.magic != PE32_PLUS_MAGIC:
-            raise ValueError(f"optional header magic {self.magic:#x} is not PE32+")
-        self.checksum_offset = optional + 64
-        self.checksum = self.u32(self.checksum_offset)
-        self.subsystem = self.u16(optional + 68)
-        self.dll_characteristics = self.u16(optional + 70)
-        directory_count = self.u32(optional + 108)
-        self.directories = [struct.unpack_from("<II", data, optional + 112 + 8 * i)
-                            for i in range(directory_count)]
-        self.sections = []
-        table = optional + optional_size
-        for i in range(section_count):
-            _, virtual_size, address, raw_size, raw_offset = struct.unpack_from(
-                "<8sIIII", data, table + 40 * i)
-            self.sections.append((address, max(virtual_size, raw_size), raw_offset))
+def load_image(data):
+    image = pefile.PE(data=data)
+    if image.OPTIONAL_HEADER.Magic != pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS:
+        raise ValueError(f"optional header magic {image.OPTIONAL_HEADER.Magic:#x} is not PE32+")
+    return image
 
-    def u16(self, offset):
-        return struct.unpack_from("<H", self.data, offset)[0]
 
-    def u32(self, offset):
-        return struct.unpack_from("<I", self.data, offset)[0]
+def directory(image, index):
+    """The (RVA, size) of a data directory; (0, 0) where the image has none."""
+    directories = image.OPTIONAL_HEADER.DATA_DIRECTORY
+    if index >= len(directories):
+        return 0, 0
+    return directories[index].VirtualAddress, directories[index].Size
 
-    def directory(self, index):
-        return self.directories[index] if index < len(self.directories) else (0, 0)
 
-    def offset(self, rva):
-        for address, size, raw_offset in self.sections:
-            if address <= rva < address + size:
-                return raw_offset + rva - address
-        raise ValueError(f"RVA {rva:#x} lies in no section")
+def imported_dlls(image):
+    descriptors = getattr(image, "DIRECTORY_ENTRY_IMPORT", []) + getattr(image, "DIRECTORY_ENTRY_DELAY_IMPORT", [])
+    return [descriptor.dll.decode("ascii") for descriptor in descriptors]
 
-    def c_string(self, rva):
-        start = self.offset(rva)
-        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
 
-    def imported_dlls(self):
-        names = []
-        rva, _ = self.directory(DIRECTORY_IMPORT)
-        if rva:
-            at = self.offset(rva)
-            while True:
-                descriptor = struct.unpack_from("<IIIII", self.data, at)
-                if descriptor == (0, 0, 0, 0, 0):
-                    break
-                names.append(self.c_string(descriptor[3]))
-                at += 20
-        rva, _ = self.directory(DIRECTORY_DELAY_IMPORT)
-        if rva:
-            at = self.offset(rva)
-            while True:
-                descriptor = struct.unpack_from("<8I", self.data, at)
-                if not any(descriptor):
-                    break
-                names.append(self.c_string(descriptor[1]))
-                at += 32
-        return names
+def resources(image):
+    """{type id: {name id: [data bytes per language]}}; named entries are
+    kept under their name text."""
 
-    def resources(self):
-        """{type id: {name id: [data bytes per language]}}; named entries are
-        kept under their name text."""
-        rva, _ = self.directory(DIRECTORY_RESOURCE)
-        if not rva:
-            return {}
-        base = self.offset(rva)
+    def key(entry):
+        return entry.id if entry.name is None else str(entry.name)
 
-        def entries(directory_offset):
-            named, numbered = struct.unpack_from("<HH", self.data, base + directory_offset + 12)
-            for i in range(named + numbered):
-                name, target = struct.unpack_from("<II", self.data, base + directory_offset + 16 + 8 * i)
-                if name & 0x80000000:
-                    at = base + (name & 0x7FFFFFFF)
-                    length = self.u16(at)
-                    name = self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-                yield name, target
-
-        def leaf(target):
-            data_rva, size, _, _ = struct.unpack_from("<IIII", self.data, base + target)
-            start = self.offset(data_rva)
-            return self.data[start:start + size]
-
-        result = {}
-        for type_id, type_target in entries(0):
-            names = result.setdefault(type_id, {})
-            for name_id, name_target in entries(type_target & 0x7FFFFFFF):
-                names[name_id] = [leaf(target) for _, target in entries(name_target & 0x7FFFFFFF)]
+    result = {}
+    if not hasattr(image, "DIRECTORY_ENTRY_RESOURCE"):
         return result
+    for type_entry in image.DIRECTORY_ENTRY_RESOURCE.entries:
+        names = result.setdefault(key(type_entry), {})
+        for name_entry in type_entry.directory.entries:
+            names[key(name_entry)] = [image.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
+                                      for language in name_entry.directory.entries]
+    return result
 
 
 def check_image(image, faults):
-    if image.machine != IMAGE_FILE_MACHINE_AMD64:
-        faults.append(f"machine {image.machine:#x} is not AMD64")
-    if image.subsystem != IMAGE_SUBSYSTEM_WINDOWS_GUI:
-        faults.append(f"subsystem {image.subsystem} is not the Windows GUI")
-    for name, flag in DLL_CHARACTERISTICS.items():
-        if not image.dll_characteristics & flag:
-            faults.append(f"DllCharacteristics {image.dll_characteristics:#06x} lacks {name}")
-    if image.characteristics & IMAGE_FILE_RELOCS_STRIPPED or image.directory(DIRECTORY_BASERELOC)[1] == 0:
+    machine = image.FILE_HEADER.Machine
+    if machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"]:
+        faults.append(f"machine {machine:#x} is not AMD64")
+    subsystem = image.OPTIONAL_HEADER.Subsystem
+    if subsystem != pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]:
+        faults.append(f"subsystem {subsystem} is not the Windows GUI")
+    for name in HARDENING_FLAGS:
+        if not getattr(image.OPTIONAL_HEADER, f"IMAGE_DLLCHARACTERISTICS_{name}"):
+            faults.append(f"DllCharacteristics {image.OPTIONAL_HEADER.DllCharacteristics:#06x} lacks {name}")
+    if image.FILE_HEADER.IMAGE_FILE_RELOCS_STRIPPED or directory(image, DIRECTORY_BASERELOC)[1] == 0:
         faults.append("no base relocations: the image cannot be placed at a random address")
 
 
-def pe_checksum(data, checksum_offset):
-    """The image checksum as the system computes it: 16-bit words summed with
-    the carries folded back, the checksum field counted as 0, plus the file
-    length."""
-    blanked = data[:checksum_offset] + b"\0\0\0\0" + data[checksum_offset + 4:]
-    blanked += b"\0" * (len(blanked) % 2)
-    total = 0
-    for (word,) in struct.iter_unpack("<H", blanked):
-        total += word
-        total = (total & 0xFFFF) + (total >> 16)
-    return total + len(data)
-
-
 def check_load_config(image, faults):
-    rva, size = image.directory(DIRECTORY_LOAD_CONFIG)
+    rva, size = directory(image, DIRECTORY_LOAD_CONFIG)
     if rva == 0 or size == 0:
         faults.append("no load configuration directory: DLLs the exe imports may be taken from its folder")
         return
-    try:
-        at = image.offset(rva)
-    except ValueError as error:
-        faults.append(f"load configuration directory: {error}")
+    if image.get_section_by_rva(rva) is None:
+        faults.append(f"load configuration directory: RVA {rva:#x} lies in no section")
         return
-    recorded = image.u32(at)
+    recorded = image.get_dword_at_rva(rva)
     if recorded != size:
         faults.append(f"load configuration directory size {size:#x} differs from its Size field {recorded:#x}")
     if recorded < DEPENDENT_LOAD_FLAGS_OFFSET + 2:
         faults.append(f"load configuration of {recorded:#x} bytes does not reach DependentLoadFlags")
         return
-    flags = image.u16(at + DEPENDENT_LOAD_FLAGS_OFFSET)
+    flags = image.get_word_at_rva(rva + DEPENDENT_LOAD_FLAGS_OFFSET)
     if flags != LOAD_LIBRARY_SEARCH_SYSTEM32:
         faults.append(f"DependentLoadFlags {flags:#06x} is not LOAD_LIBRARY_SEARCH_SYSTEM32")
-    if image.checksum != 0 and image.checksum != pe_checksum(image.data, image.checksum_offset):
-        faults.append(f"image checksum {image.checksum:#x} is wrong: "
-                      f"{pe_checksum(image.data, image.checksum_offset):#x} expected")
+    checksum = image.OPTIONAL_HEADER.CheckSum
+    if checksum != 0 and checksum != image.generate_checksum():
+        faults.append(f"image checksum {checksum:#x} is wrong: {image.generate_checksum():#x} expected")
 
 
 def check_imports(image, faults):
-    dlls = image.imported_dlls()
+    dlls = imported_dlls(image)
     if not dlls:
         faults.append("no imports found")
     for dll in dlls:
@@ -261,30 +178,28 @@ def check_main_icon(resources, faults):
         faults.append("the main icon has transparent pixels (its AND mask is not all zero)")
 
 
-def version_string(block, key):
-    """The value of one StringFileInfo entry, or None."""
-    key_bytes = (key + "\0").encode("utf-16-le")
-    at = block.find(key_bytes)
-    if at < 0:
-        return None
-    value_at = (at + len(key_bytes) + 3) & ~3
-    end = value_at
-    while end + 1 < len(block) and block[end:end + 2] != b"\0\0":
-        end += 2
-    return block[value_at:end].decode("utf-16-le")
+def version_strings(image):
+    """The StringFileInfo entries of the first version resource, the first
+    string table's value where tables repeat a key."""
+    strings = {}
+    for info in getattr(image, "FileInfo", [[]])[0]:
+        for table in getattr(info, "StringTable", []):
+            for key, value in table.entries.items():
+                strings.setdefault(key.decode("utf-8"), value.decode("utf-8"))
+    return strings
 
 
-def check_authors(resources, faults):
+def check_authors(image, resources, faults):
     """CompanyName and LegalCopyright name the holder and year of LICENSE."""
-    blocks = [data for datas in resources.get(RT_VERSION, {}).values() for data in datas]
     match = re.search(r"^Copyright \(c\) (\d{4}) (.+)$", LICENSE.read_text(encoding="utf-8"), re.MULTILINE)
-    if not blocks or not match:
+    if not resources.get(RT_VERSION) or not match:
         faults.append(f"no version resource, or no copyright line in {LICENSE}")
         return
     year, holder = match.group(1), match.group(2).strip()
     authors = AUTHORS_IN_JAPANESE.get(holder, holder)
-    company = version_string(blocks[0], "CompanyName")
-    copyright_text = version_string(blocks[0], "LegalCopyright")
+    strings = version_strings(image)
+    company = strings.get("CompanyName")
+    copyright_text = strings.get("LegalCopyright")
     if company != authors:
         faults.append(f"the version resource's CompanyName is {company!r}, not the licence's holder {authors!r}")
     if copyright_text != f"Copyright © {year} {authors}":
@@ -292,26 +207,21 @@ def check_authors(resources, faults):
                       f"the licence says {year} {holder}")
 
 
-def check_version(resources, version, product_name, faults):
+def check_version(image, resources, version, product_name, faults):
     blocks = [data for datas in resources.get(RT_VERSION, {}).values() for data in datas]
     if len(blocks) != 1:
         faults.append(f"expected one version resource, found {len(blocks)}")
         return
-    block = blocks[0]
-    fixed = block.find(struct.pack("<I", 0xFEEF04BD))
     parts = [int(part) for part in version.split(".")] + [0, 0, 0, 0]
     expected = ((parts[0] << 16) | parts[1], (parts[2] << 16) | parts[3])
-    if fixed < 0 or struct.unpack_from("<II", block, fixed + 8) != expected:
+    fixed = getattr(image, "VS_FIXEDFILEINFO", [None])[0]
+    if fixed is None or (fixed.FileVersionMS, fixed.FileVersionLS) != expected:
         faults.append(f"the version resource does not carry file version {version}")
+    strings = version_strings(image)
     for key, value in (("ProductName", product_name), ("FileVersion", version)):
-        key_bytes = (key + "\0").encode("utf-16-le")
-        value_bytes = (value + "\0").encode("utf-16-le")
-        at = block.find(key_bytes)
-        if at < 0:
+        if key not in strings:
             faults.append(f"the version resource has no {key}")
-            continue
-        value_at = (at + len(key_bytes) + 3) & ~3
-        if block[value_at:value_at + len(value_bytes)] != value_bytes:
+        elif strings[key] != value:
             faults.append(f"the version resource's {key} is not {value!r}")
 
 
@@ -324,7 +234,7 @@ def main():
     arguments = parser.parse_args()
 
     with open(arguments.exe, "rb") as exe:
-        image = PEImage(exe.read())
+        image = load_image(exe.read())
     with open(arguments.manifest, "rb") as manifest:
         source_manifest = manifest.read()
 
@@ -332,17 +242,17 @@ def main():
     check_image(image, faults)
     check_load_config(image, faults)
     check_imports(image, faults)
-    resources = image.resources()
-    check_manifest(resources, source_manifest, faults)
-    check_main_icon(resources, faults)
-    check_version(resources, arguments.version, arguments.product_name, faults)
-    check_authors(resources, faults)
+    resource_data = resources(image)
+    check_manifest(resource_data, source_manifest, faults)
+    check_main_icon(resource_data, faults)
+    check_version(image, resource_data, arguments.version, arguments.product_name, faults)
+    check_authors(image, resource_data, faults)
 
     for fault in faults:
         print(f"{arguments.exe}: {fault}")
     if faults:
         return 1
-    print(f"{arguments.exe}: imports {', '.join(image.imported_dlls())}; hardened; DependentLoadFlags System32; "
+    print(f"{arguments.exe}: imports {', '.join(imported_dlls(image))}; hardened; DependentLoadFlags System32; "
           "manifest, icon and version as built")
     return 0
 

@@ -24,7 +24,6 @@ Bytes EncodeDib(const CImage& image) {
     const std::size_t colourBytes = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4U;
     const std::size_t maskBytes = MaskStride(image.width) * static_cast<std::size_t>(image.height);
     Bytes out;
-    out.reserve(kBitmapInfoHeaderSize + colourBytes + maskBytes);
     PutU32(out, kBitmapInfoHeaderSize);
     PutU32(out, U32(static_cast<std::size_t>(image.width)));
     PutU32(out, U32(static_cast<std::size_t>(image.height) * 2U)); // colour rows and mask rows together
@@ -36,6 +35,10 @@ Bytes EncodeDib(const CImage& image) {
     PutU32(out, 0);
     PutU32(out, 0);
     PutU32(out, 0);
+    // Room for the rows is made after the header: reserved before it, g++ 14
+    // takes a push_back of the header for a free of a pointer into the block
+    // (a false -Wfree-nonheap-object).
+    out.reserve(out.size() + colourBytes + maskBytes);
     for (int y = image.height - 1; y >= 0; --y) {
         const std::uint8_t* row = image.Pixel(0, y);
         out.insert(out.end(), row, row + static_cast<std::size_t>(image.width) * 4U);

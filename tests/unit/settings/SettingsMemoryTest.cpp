@@ -25,10 +25,10 @@ std::atomic<std::size_t> gPeak{0};
 
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-void* Allocate(std::size_t size) {
+void* AllocateOrNull(std::size_t size) noexcept {
     void* block = std::malloc(size + kHeader);
     if (block == nullptr) {
-        throw std::bad_alloc();
+        return nullptr;
     }
     *static_cast<std::size_t*>(block) = size;
     const std::size_t inUse = gInUse += size;
@@ -36,6 +36,14 @@ void* Allocate(std::size_t size) {
     while (inUse > peak && !gPeak.compare_exchange_weak(peak, inUse)) {
     }
     return static_cast<char*>(block) + kHeader;
+}
+
+void* Allocate(std::size_t size) {
+    void* pointer = AllocateOrNull(size);
+    if (pointer == nullptr) {
+        throw std::bad_alloc();
+    }
+    return pointer;
 }
 
 void Release(void* pointer) noexcept {
@@ -55,6 +63,12 @@ void operator delete(void* pointer) noexcept { Release(pointer); }
 void operator delete[](void* pointer) noexcept { Release(pointer); }
 void operator delete(void* pointer, std::size_t /*size*/) noexcept { Release(pointer); }
 void operator delete[](void* pointer, std::size_t /*size*/) noexcept { Release(pointer); }
+// The nothrow forms too (GoogleTest uses them): whatever form a block came
+// from, the deletes above read its size in front of it.
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept { return AllocateOrNull(size); }
+void operator delete(void* pointer, const std::nothrow_t& /*tag*/) noexcept { Release(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t& /*tag*/) noexcept { Release(pointer); }
 
 namespace kirva {
 namespace {

@@ -11,7 +11,6 @@
 #include <array>
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <random>
 #include <string>
 #include <utility>
@@ -40,6 +39,17 @@ std::wstring MillisecondsSince(CClock::time_point start) {
 
 std::wstring PointerFileMissing(const std::wstring& path) { return Wide(texts::kPointerFileMissing) + path; }
 
+// Roles, each with the file of the data folder that it is to name.
+using CRoleFileNames = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+CRoleValues Files(const CToolFolder& tool, const CRoleFileNames& roles) {
+    CRoleValues values;
+    for (const auto& [role, file] : roles) {
+        values[role] = RegSz(tool.DataPath(file));
+    }
+    return values;
+}
+
 // A settings file given as raw bytes, the pointer files laid out beside it,
 // and what a custom switch with it must end in.
 struct CSettingsInput {
@@ -49,8 +59,9 @@ struct CSettingsInput {
     std::vector<std::wstring> pointerFiles;
     // The box that ends the custom switch, for the tool folder laid out.
     std::function<CExpectedBox(const CToolFolder&)> result;
-    // The roles the switch writes (all others keep their seeded values).
-    std::function<CRoleValues(const CToolFolder&)> written;
+    // The roles the switch writes, with their files (all others keep their
+    // seeded values).
+    CRoleFileNames written;
     bool finished;
     // The box is far wider than the screen: it is centred, so its icon lies
     // off the screen and cannot be read from the pixels; only its text and
@@ -103,18 +114,10 @@ void SwitchWithSettings(CCaseContext& context, const CSettingsInput& input) {
     }
     report.Note(what + L": switch with its two boxes took " + MillisecondsSince(click));
 
-    ExpectRoles(report, input.written(tool), what);
+    ExpectRoles(report, Files(tool, input.written), what);
     ExpectFinishingValues(report, input.finished, what);
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), kCursorsKey, what);
     run.ExitWithButton(what + L": exit");
-}
-
-CRoleValues Files(const CToolFolder& tool, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> roles) {
-    CRoleValues values;
-    for (const auto& [role, file] : roles) {
-        values[role] = RegSz(tool.DataPath(file));
-    }
-    return values;
 }
 
 // Filler lines of a hundred keys that no role asks for, repeated to size.
@@ -135,18 +138,14 @@ void ReadsHugeSettingsWhole(CCaseContext& context) {
          [] { return "Wait=wait.cur\r\n" + Filler(100U << 20U) + "Arrow=arrow.cur\r\n"; },
          {L"arrow.cur", L"wait.cur"},
          [](const CToolFolder&) { return CompletionBox(); },
-         [](const CToolFolder& tool) {
-             return Files(tool, {{L"Arrow", L"arrow.cur"}, {L"Wait", L"wait.cur"}});
-         },
+         {{L"Arrow", L"arrow.cur"}, {L"Wait", L"wait.cur"}},
          true},
         {L"one line of 10 MB",
          L"longline",
          [] { return "Wait=wait.cur\r\nKey" + std::string(10U << 20U, 'k') + "=v\r\nArrow=arrow.cur\r\n"; },
          {L"arrow.cur", L"wait.cur"},
          [](const CToolFolder&) { return CompletionBox(); },
-         [](const CToolFolder& tool) {
-             return Files(tool, {{L"Arrow", L"arrow.cur"}, {L"Wait", L"wait.cur"}});
-         },
+         {{L"Arrow", L"arrow.cur"}, {L"Wait", L"wait.cur"}},
          true},
     }};
     for (const CSettingsInput& input : inputs) {
@@ -172,16 +171,14 @@ void SurvivesByteSoup(CCaseContext& context) {
          },
          {L"arrow.cur"},
          [](const CToolFolder&) { return CompletionBox(); },
-         [](const CToolFolder& tool) {
-             return Files(tool, {{L"Arrow", L"arrow.cur"}});
-         },
+         {{L"Arrow", L"arrow.cur"}},
          true},
         {L"1 MB of CRs only",
          L"crs",
          [] { return std::string(1U << 20U, '\r'); },
          {},
          [](const CToolFolder&) { return CompletionBox(); },
-         [](const CToolFolder&) { return CRoleValues{}; },
+         {},
          true},
         {L"value of 32762 characters",
          L"longest",
@@ -190,9 +187,7 @@ void SurvivesByteSoup(CCaseContext& context) {
          [](const CToolFolder& tool) {
              return ErrorBox(PointerFileMissing(tool.DataPath(std::wstring(32762, L'a'))), L"80040204");
          },
-         [](const CToolFolder& tool) {
-             return Files(tool, {{L"AppStarting", L"busy.ani"}});
-         },
+         {{L"AppStarting", L"busy.ani"}},
          false,
          true},
         {L"value of 32763 characters",
@@ -200,9 +195,7 @@ void SurvivesByteSoup(CCaseContext& context) {
          [] { return "AppStarting=busy.ani\r\nArrow=" + std::string(32763, 'a') + "\r\nWait=busy.ani\r\n"; },
          {L"busy.ani"},
          [](const CToolFolder&) { return ErrorBox(Wide(texts::kOverflow), L"00000006"); },
-         [](const CToolFolder& tool) {
-             return Files(tool, {{L"AppStarting", L"busy.ani"}});
-         },
+         {{L"AppStarting", L"busy.ani"}},
          false},
     }};
     for (const CSettingsInput& input : inputs) {
@@ -226,9 +219,7 @@ void ShowsNulBytesInTheBox(CCaseContext& context) {
                   [](const CToolFolder& tool) {
                       return ErrorBox(PointerFileMissing(tool.DataPath(L"kirva_hand.cur") + L"\xFFFDx"), L"80040204");
                   },
-                  [](const CToolFolder& tool) {
-                      return Files(tool, {{L"Crosshair", L"kirva_cross.cur"}});
-                  },
+                  {{L"Crosshair", L"kirva_cross.cur"}},
                   false});
 }
 

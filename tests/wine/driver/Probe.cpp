@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "Text.h"
-#include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {
 

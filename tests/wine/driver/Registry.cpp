@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "Handles.h"
 #include "Text.h"
-#include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/win32/CWinHandle.h"
+#include "Handles.h"
 
 namespace kirva::wine {
 

@@ -122,9 +122,8 @@ int Screenshot(const std::wstring& exe, const std::wstring& out) {
         HWND window = run.WaitForMainWindow();
         // Wait for the first paint: the band's green at the client's corner.
         const CPixelRect client = ClientRectOnScreen(window);
-        WaitUntil(kBoxPaintTimeout, [&] {
-            return CaptureScreen({client.left + 1, client.top + 1, 1, 1}).At(0, 0) == kBandColour;
-        });
+        const CPixelRect corner{client.left + 1, client.top + 1, 1, 1};
+        WaitUntil(kBoxPaintTimeout, [&] { return CaptureScreen(corner).At(0, 0) == kBandColour; });
         const CImage image = CaptureScreen(WindowRectOf(window));
         report.Expect(SaveBmp(image, out), L"screenshot saved to " + out);
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);

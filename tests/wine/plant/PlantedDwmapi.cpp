@@ -20,14 +20,9 @@ __declspec(dllexport) HRESULT WINAPI DwmIsCompositionEnabled(BOOL* enabled) {
     }
     return S_OK;
 }
-__declspec(dllexport) HRESULT WINAPI
-    DwmGetWindowAttribute(HWND /*window*/, DWORD /*attribute*/, PVOID /*value*/, DWORD /*size*/) {
-    return E_NOTIMPL;
-}
-__declspec(dllexport) HRESULT WINAPI
-    DwmSetWindowAttribute(HWND /*window*/, DWORD /*attribute*/, LPCVOID /*value*/, DWORD /*size*/) {
-    return E_NOTIMPL;
-}
+// Both take the window, the attribute, its buffer and the buffer's size.
+__declspec(dllexport) HRESULT WINAPI DwmGetWindowAttribute(HWND, DWORD, PVOID, DWORD) { return E_NOTIMPL; }
+__declspec(dllexport) HRESULT WINAPI DwmSetWindowAttribute(HWND, DWORD, LPCVOID, DWORD) { return E_NOTIMPL; }
 __declspec(dllexport) HRESULT WINAPI DwmExtendFrameIntoClientArea(HWND /*window*/, const void* /*margins*/) {
     return E_NOTIMPL;
 }

@@ -1,0 +1,84 @@
+#pragma once
+
+// Move-only owners of the handles that only the test driver opens: registry
+// keys it reads back, GDI objects and memory DCs of its screen captures, the
+// probe DLL it loads, and memory it commits in the tool's process. They are
+// built on the tool's own handle template; the tool's own handle types (files,
+// processes and threads, the screen's DC...) come with it.
+
+#include <utility>
+
+#include "host/win32/CWinHandle.h"
+
+namespace kirva::wine {
+
+struct RegistryKeyTraits {
+    using Handle = HKEY;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle handle) noexcept { ::RegCloseKey(handle); }
+};
+
+// Bitmaps, brushes and other GDI objects made by Create... functions.
+struct GdiObjectTraits {
+    using Handle = HGDIOBJ;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle handle) noexcept { ::DeleteObject(handle); }
+};
+
+// A device context made by CreateCompatibleDC.
+struct MemoryDCTraits {
+    using Handle = HDC;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle handle) noexcept { ::DeleteDC(handle); }
+};
+
+struct ModuleHandleTraits {
+    using Handle = HMODULE;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle handle) noexcept { ::FreeLibrary(handle); }
+};
+
+using CRegistryKey = CUniqueHandle<RegistryKeyTraits>;
+using CGdiObject = CUniqueHandle<GdiObjectTraits>;
+using CMemoryDC = CUniqueHandle<MemoryDCTraits>;
+using CModuleHandle = CUniqueHandle<ModuleHandleTraits>;
+
+// Memory committed in another process by VirtualAllocEx, released there when
+// the object goes. It does not own the process handle, which must outlive it.
+class CRemoteMemory {
+public:
+    CRemoteMemory() noexcept = default;
+    CRemoteMemory(HANDLE process, void* address) noexcept : mProcess(process), mAddress(address) {}
+    CRemoteMemory(const CRemoteMemory&) = delete;
+    CRemoteMemory& operator=(const CRemoteMemory&) = delete;
+    CRemoteMemory(CRemoteMemory&& other) noexcept
+        : mProcess(other.mProcess), mAddress(std::exchange(other.mAddress, nullptr)) {}
+    CRemoteMemory& operator=(CRemoteMemory&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            mProcess = other.mProcess;
+            mAddress = std::exchange(other.mAddress, nullptr);
+        }
+        return *this;
+    }
+    ~CRemoteMemory() { Reset(); }
+
+    void* Get() const noexcept { return mAddress; }
+    explicit operator bool() const noexcept { return mAddress != nullptr; }
+
+    // Gives the memory up without releasing it, e.g. while a thread of the
+    // other process may still be using it.
+    void* Release() noexcept { return std::exchange(mAddress, nullptr); }
+
+    void Reset() noexcept {
+        if (void* old = std::exchange(mAddress, nullptr); old != nullptr) {
+            ::VirtualFreeEx(mProcess, old, 0, MEM_RELEASE);
+        }
+    }
+
+private:
+    HANDLE mProcess = nullptr;
+    void* mAddress = nullptr;
+};
+
+} // namespace kirva::wine
