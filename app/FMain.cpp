@@ -13,10 +13,6 @@
 #include "host/win32/MWin32Error.h"
 #include "pointers/MSwitchPointers.h"
 
-#ifdef KIRVA_BENCH_EXIT_AFTER_FIRST_PAINT
-#include "benchmarks/window/MFirstPaint.h"
-#endif
-
 namespace kirva {
 
 namespace {
@@ -128,12 +124,6 @@ bool FMain::Start() {
 int FMain::Run() {
     MSG message{};
     for (;;) {
-#ifdef KIRVA_BENCH_EXIT_AFTER_FIRST_PAINT
-        // The start-up benchmark's build ends once the window is painted.
-        if (mWindow != nullptr && bench::FirstPaintDone()) {
-            ::DestroyWindow(mWindow);
-        }
-#endif
         const BOOL result = ::GetMessageW(&message, nullptr, 0, 0);
         if (result == 0) {
             return static_cast<int>(message.wParam);

@@ -1,11 +1,18 @@
 // The yardstick of the start-up benchmark: about the least a program can do to
 // show a window like the tool's, one 500 x 200 client area with three push
 // buttons, built with the same compiler, flags and manifest. It ends as soon
-// as the window is painted (see MFirstPaint.h).
+// as the window is painted (see MFirstPaint.h) and reports when it was entered
+// and painted as the tool's benchmark build does (MStartupReport.h); with
+// --phases on its command line it times the phases it shares with the tool
+// (MStartPhases.h).
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "benchmarks/window/MFirstPaint.h"
+#include "benchmarks/window/MStartPhases.h"
+#include "benchmarks/window/MStartupReport.h"
 
 namespace {
 
@@ -24,7 +31,14 @@ HWND CreateButton(HWND parent, const wchar_t* text, int x, int y, int width, int
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*showCommand*/) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR commandLine, int /*showCommand*/) {
+    using kirva::bench::EnterStartPhase;
+    using kirva::bench::StartPhase;
+    kirva::bench::ReportMark("entry");
+    if (commandLine != nullptr && std::wcsstr(commandLine, L"--phases") != nullptr) {
+        kirva::bench::StartPhaseClock();
+    }
+    EnterStartPhase(StartPhase::Classes);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = &WindowProc;
@@ -35,6 +49,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     if (::RegisterClassExW(&windowClass) == 0) {
         return 1;
     }
+    EnterStartPhase(StartPhase::Windows);
     constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, 500, 200};
     ::AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_DLGMODALFRAME);
@@ -47,11 +62,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     CreateButton(window, L"One", 8, 42, 484, 63, 1);
     CreateButton(window, L"Two", 8, 112, 484, 41, 2);
     CreateButton(window, L"Three", 381, 162, 111, 29, 3);
+    EnterStartPhase(StartPhase::Show);
     ::ShowWindow(window, SW_SHOWNORMAL);
 
+    EnterStartPhase(StartPhase::FirstPaint);
     MSG message{};
     for (;;) {
-        if (kirva::bench::FirstPaintDone()) {
+        if (::IsWindow(window) != FALSE && kirva::bench::FirstPaintDone()) {
+            kirva::bench::ReportMark("painted");
+            kirva::bench::ReportStartPhases();
             ::DestroyWindow(window);
         }
         const BOOL result = ::GetMessageW(&message, nullptr, 0, 0);
