@@ -30,6 +30,12 @@ void StartPhaseClock() {
     gClock.running = true;
     gClock.current = StartPhase::Other;
     gClock.since = Now();
+}
+
+void TimeDisplayStart() {
+    if (!gClock.running) {
+        return;
+    }
     // No scope object: the minimal program's build has no unwinding to pay for.
     const StartPhase previous = EnterStartPhase(StartPhase::Display);
     ::ReleaseDC(nullptr, ::GetDC(nullptr));

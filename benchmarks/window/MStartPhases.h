@@ -3,7 +3,8 @@
 // The phases of a start, timed inside the benchmark's programs: each moment
 // from wWinMain to the painted window is charged to exactly one phase, the
 // innermost one running, so the phases add up to the whole. Until
-// StartPhaseClock is called nothing is timed and a scope costs a test.
+// StartPhaseClock is called nothing is timed, a scope costs a test and
+// TimeDisplayStart does nothing.
 
 namespace kirva::bench {
 
@@ -22,12 +23,16 @@ enum class StartPhase {
     Count,
 };
 
-// Starts the clock. The first call that needs the display starts Wine's
-// display driver, tens of milliseconds that would otherwise be charged to
-// whichever phase comes first (the tool's first such call loads its class
-// icon, the minimal program's its cursor): the clock makes that call itself,
-// timed as Display, so that every program's phases compare.
+// Starts the clock.
 void StartPhaseClock();
+
+// The first call that needs the display starts Wine's display driver, tens of
+// milliseconds that would otherwise be charged to whichever phase comes
+// first (the tool's first such call loads its icons, the minimal program's
+// its cursor). The programs make that call themselves, timed as Display, at
+// the point where their start would first reach it, so that their phases
+// compare.
+void TimeDisplayStart();
 
 // For the tool's build: redirects the exe's imports that mark the phases (see
 // MImportPatch.h) to timed calls of themselves.

@@ -37,6 +37,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR commandLin
     kirva::bench::ReportMark("entry");
     if (commandLine != nullptr && std::wcsstr(commandLine, L"--phases") != nullptr) {
         kirva::bench::StartPhaseClock();
+        kirva::bench::TimeDisplayStart();
     }
     EnterStartPhase(StartPhase::Classes);
     WNDCLASSEXW windowClass{};

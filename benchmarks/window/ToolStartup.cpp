@@ -53,6 +53,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR commandLin
         const kirva::bench::CStartPhaseScope scope(kirva::bench::StartPhase::DllSearch);
         kirva::RestrictDllSearchToSystemFolder();
     }
+    kirva::bench::TimeDisplayStart();
     kirva::CWin32Host host;
     kirva::FMain window(host, instance);
     if (!window.Start()) {
