@@ -5,6 +5,9 @@
 //
 //   StartupTimer.exe [--phases] ROUNDS PROGRAM...
 //
+// A PROGRAM may carry arguments of its own after a "|" (a character that no
+// Windows file name holds): MinimalWindow.exe|--tool-texts.
+//
 // Starts each program once to warm up, then ROUNDS rounds of all of them in
 // turn, each round beginning with the next program, and prints one line per
 // run:
@@ -42,7 +45,17 @@ struct Run {
     std::exit(1);
 }
 
-Run RunOnce(const std::wstring& program, bool phases) {
+Run RunOnce(const std::wstring& spec, bool phases) {
+    const std::size_t bar = spec.find(L'|');
+    const std::wstring program = spec.substr(0, bar);
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (bar != std::wstring::npos) {
+        commandLine += L" " + spec.substr(bar + 1);
+    }
+    if (phases) {
+        commandLine += L" --phases";
+    }
+
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -51,10 +64,6 @@ Run RunOnce(const std::wstring& program, bool phases) {
     }
     ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-    std::wstring commandLine = L"\"" + program + L"\"";
-    if (phases) {
-        commandLine += L" --phases";
-    }
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
