@@ -135,7 +135,7 @@ void TimeStartPhasesOfImports() {
     TimeImport<"LoadIconW", StartPhase::Icons>(&::LoadIconW);
     TimeImport<"LoadImageW", StartPhase::Icons>(&::LoadImageW);
     TimeImport<"CreateFontIndirectW", StartPhase::Fonts>(&::CreateFontIndirectW);
-    TimeImport<"SetFocus", StartPhase::Show>(&::SetFocus);
+    TimeImport<"SetFocus", StartPhase::Focus>(&::SetFocus);
     Redirect("GetProcAddress", &TimedGetProcAddress, gGetProcAddress);
     Redirect("CreateWindowExW", &TimedCreateWindowExW, gCreateWindowExW);
     Redirect("ShowWindow", &TimedShowWindow, gShowWindow);

@@ -12,7 +12,8 @@ namespace kirva::bench {
 namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(StartPhase::Count)> kPhaseNames{
-    "other", "display", "dll_search", "dpi", "classes", "windows", "fonts", "icons", "settings", "show", "first_paint",
+    "other", "display", "dll_search", "dpi",  "classes", "windows",
+    "fonts", "icons",   "settings",   "show", "focus",   "first_paint",
 };
 
 struct CPhaseClock {

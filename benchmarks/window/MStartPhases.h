@@ -18,7 +18,8 @@ enum class StartPhase {
     Fonts,      // creating the fonts
     Icons,      // loading the icons
     Settings,   // finding and reading the settings file
-    Show,       // showing the window and giving the focus
+    Show,       // showing the window
+    Focus,      // giving the focus (the first time, under Wine, with the input method's start)
     FirstPaint, // from the message loop's start to nothing left to paint
     Count,
 };

@@ -27,6 +27,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ::PostQuitMessage(0);
         return 0;
     }
+    // What DefWindowProcW does on activation, done here so that the focus
+    // can be timed as the tool's is.
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+        const kirva::bench::StartPhase previous = kirva::bench::EnterStartPhase(kirva::bench::StartPhase::Focus);
+        ::SetFocus(window);
+        kirva::bench::EnterStartPhase(previous);
+        return 0;
+    }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
