@@ -13,10 +13,6 @@
 #include "host/win32/MWin32Error.h"
 #include "pointers/MSwitchPointers.h"
 
-#ifdef KIRVA_BENCH_EXIT_AFTER_FIRST_PAINT
-#include "benchmarks/window/MFirstPaint.h"
-#endif
-
 namespace kirva {
 
 namespace {
@@ -128,12 +124,6 @@ bool FMain::Start() {
 int FMain::Run() {
     MSG message{};
     for (;;) {
-#ifdef KIRVA_BENCH_EXIT_AFTER_FIRST_PAINT
-        // The start-up benchmark's build ends once the window is painted.
-        if (mWindow != nullptr && bench::FirstPaintDone()) {
-            ::DestroyWindow(mWindow);
-        }
-#endif
         const BOOL result = ::GetMessageW(&message, nullptr, 0, 0);
         if (result == 0) {
             return static_cast<int>(message.wParam);
@@ -169,7 +159,16 @@ void FMain::RegisterWindowClasses() {
     mainClass.cbSize = sizeof(mainClass);
     mainClass.lpfnWndProc = &FMain::WindowProc;
     mainClass.hInstance = mInstance;
-    mainClass.hIcon = ::LoadIconW(mInstance, MAKEINTRESOURCEW(IDI_KIRVA_POINTER));
+    // The icons at the system's sizes, small and big, so that the system
+    // makes no small copy of its own. The window shows them as they are
+    // wherever its dpi asks for these sizes, which is the rule; only at
+    // another dpi does it set icons of its own (Layout).
+    mClassIcons.smallSize = ::GetSystemMetrics(SM_CXSMICON);
+    mClassIcons.bigSize = ::GetSystemMetrics(SM_CXICON);
+    mClassIcons.smallIcon = LoadAppIcon(mInstance, mClassIcons.smallSize);
+    mClassIcons.bigIcon = LoadAppIcon(mInstance, mClassIcons.bigSize);
+    mainClass.hIcon = mClassIcons.bigIcon.Get();
+    mainClass.hIconSm = mClassIcons.smallIcon.Get();
     mainClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     mainClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
     mainClass.lpszClassName = kMainClassName;
@@ -381,8 +380,14 @@ FMain::Visuals FMain::CreateVisuals(UINT dpi) const {
     // The window's default font, which cmdExit shows: the system's message
     // font, the one its message boxes use too.
     visuals.cmdExitFont = CreateFontChecked(MessageFontForDpi(dpi));
-    visuals.smallIcon = LoadAppIcon(mInstance, SystemMetricForDpi(SM_CXSMICON, dpi));
-    visuals.bigIcon = LoadAppIcon(mInstance, SystemMetricForDpi(SM_CXICON, dpi));
+    const int smallSize = SystemMetricForDpi(SM_CXSMICON, dpi);
+    const int bigSize = SystemMetricForDpi(SM_CXICON, dpi);
+    if (smallSize != mClassIcons.smallSize) {
+        visuals.smallIcon = LoadAppIcon(mInstance, smallSize);
+    }
+    if (bigSize != mClassIcons.bigSize) {
+        visuals.bigIcon = LoadAppIcon(mInstance, bigSize);
+    }
     return visuals;
 }
 
@@ -399,8 +404,15 @@ void FMain::Layout(UINT dpi) {
     SetControlFont(mCmdSetToMyPointer, visuals.cmdSetToMyPointerFont);
     SetControlFont(mCmdSetToWindowsPointer, visuals.cmdSetToWindowsPointerFont);
     SetControlFont(mCmdExit, visuals.cmdExitFont);
-    ::SendMessageW(mWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(visuals.smallIcon.Get()));
-    ::SendMessageW(mWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(visuals.bigIcon.Get()));
+    // A window icon only where the class's does not fit; none (the class's
+    // again) when the window had one for an earlier dpi. Setting one costs
+    // a redraw of the frame and, under Wine, a conversion for the X server.
+    if (visuals.smallIcon || mVisuals.smallIcon) {
+        ::SendMessageW(mWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(visuals.smallIcon.Get()));
+    }
+    if (visuals.bigIcon || mVisuals.bigIcon) {
+        ::SendMessageW(mWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(visuals.bigIcon.Get()));
+    }
 
     // Every control now uses the new set; the old one can go.
     mVisuals = std::move(visuals);

@@ -32,7 +32,8 @@ public:
 private:
     // What the window shows at a given dpi: fonts and icons. Rebuilt whole
     // when the dpi changes, and swapped in only after the controls use the
-    // new set, so no control is ever left with a deleted font.
+    // new set, so no control is ever left with a deleted font. An icon is
+    // empty where the window class's icon has the size the dpi asks for.
     struct Visuals {
         CFontHandle label3Font;
         CFontHandle cmdSetToMyPointerFont;
@@ -40,6 +41,15 @@ private:
         CFontHandle cmdExitFont;
         CIconHandle smallIcon;
         CIconHandle bigIcon;
+    };
+
+    // The window class's icons, at the system's icon sizes; they live as
+    // long as the window.
+    struct ClassIcons {
+        CIconHandle smallIcon;
+        CIconHandle bigIcon;
+        int smallSize = 0;
+        int bigSize = 0;
     };
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -80,6 +90,7 @@ private:
     HWND mCmdSetToMyPointer = nullptr;
     HWND mCmdSetToWindowsPointer = nullptr;
     HWND mCmdExit = nullptr;
+    ClassIcons mClassIcons;
     Visuals mVisuals;
 
     // The control that had the focus when the window was last deactivated,

@@ -1,9 +1,8 @@
 #pragma once
 
-// For the start-up benchmark builds only (compiled with
-// KIRVA_BENCH_EXIT_AFTER_FIRST_PAINT): tells a message loop that the window it
-// has just shown is painted, so that the process can end there and its run
-// time measures process start to window painted.
+// For the start-up benchmark's programs: tells a message loop that the window
+// it has just shown is painted, so that the process can end there and its run
+// measures process creation to window painted.
 
 #include <windows.h>
 
