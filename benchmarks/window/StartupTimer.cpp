@@ -45,12 +45,12 @@ struct Run {
     std::exit(1);
 }
 
-Run RunOnce(const std::wstring& spec, bool phases) {
-    const std::size_t bar = spec.find(L'|');
-    const std::wstring program = spec.substr(0, bar);
+Run RunOnce(const std::wstring& entry, bool phases) {
+    const std::size_t bar = entry.find(L'|');
+    const std::wstring program = entry.substr(0, bar);
     std::wstring commandLine = L"\"" + program + L"\"";
     if (bar != std::wstring::npos) {
-        commandLine += L" " + spec.substr(bar + 1);
+        commandLine += L" " + entry.substr(bar + 1);
     }
     if (phases) {
         commandLine += L" --phases";
