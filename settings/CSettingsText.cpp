@@ -20,6 +20,16 @@ constexpr std::size_t kMaxLead = 16;
 // A long entry's pointer as the units of a block hold it.
 using PointerUnits = std::array<char16_t, sizeof(void*) / sizeof(char16_t)>;
 
+// Room for one more item, so that the push_back after the changes it follows
+// cannot fail. The room grows by half at a time, as push_back's own does:
+// growing it by one would copy all the items every time.
+template <typename Item>
+void MakeRoomForOneMore(std::vector<Item>& items) {
+    if (items.size() == items.capacity()) {
+        items.reserve(items.size() + items.size() / 2 + 8);
+    }
+}
+
 } // namespace
 
 TextBuffer NewText(std::size_t units) {
@@ -64,7 +74,7 @@ CSettingsText::Handle CSettingsText::MakeRoom(std::size_t units) {
         if (mBlocks.size() == kMaxBlocks) {
             throw std::length_error("too much settings text");
         }
-        mBlocks.reserve(mBlocks.size() + 1);
+        MakeRoomForOneMore(mBlocks);
         auto block = std::make_unique_for_overwrite<char16_t[]>(kBlockUnits);
         if (!mBlocks.empty()) {
             MarkUnused(mBlocks.back().get() + mLastBlockUsed, kBlockUnits - mLastBlockUsed);
@@ -122,7 +132,7 @@ CSettingsText::Handle CSettingsText::Adopt(TextBuffer text, std::size_t capacity
     entry->keyLength = key.size();
     entry->valueLength = value.size();
     entry->untrimmed = true;
-    mUntrimmed.reserve(mUntrimmed.size() + 1);
+    MakeRoomForOneMore(mUntrimmed);
     LongEntry* const adopted = entry.get();
     const Handle handle = AddLong(std::move(entry));
     mUntrimmed.push_back(adopted);
@@ -130,7 +140,7 @@ CSettingsText::Handle CSettingsText::Adopt(TextBuffer text, std::size_t capacity
 }
 
 CSettingsText::Handle CSettingsText::AddLong(std::unique_ptr<LongEntry> entry) {
-    mLongEntries.reserve(mLongEntries.size() + 1);
+    MakeRoomForOneMore(mLongEntries);
     const Handle handle = MakeRoom(kLongEntryUnits);
     char16_t* const place = PlaceOf(handle);
     place[0] = kLongEntryMark;
