@@ -29,6 +29,10 @@ public:
         bool found = false;
     };
 
+    // Of a hash, the index reads only this many top bits: 8 that choose a
+    // segment and the 32 that a slot keeps.
+    static constexpr unsigned kHashBitsRead = 40;
+
     CSettingsIndex() = default;
     CSettingsIndex(const CSettingsIndex&) = delete;
     CSettingsIndex& operator=(const CSettingsIndex&) = delete;
@@ -73,8 +77,12 @@ public:
     // Fills the free slot a probe ended at. Needs MakeRoomFor(hash) before the probe.
     void Add(const Probe& probe, std::uint64_t hash, Handle handle) noexcept;
 
+    // The number of entries added.
+    std::size_t Count() const noexcept { return mCount; }
+
 private:
     static constexpr unsigned kSegmentBits = 8;
+    static_assert(kSegmentBits + 32 == kHashBitsRead);
     static constexpr std::size_t kSegments = std::size_t{1} << kSegmentBits;
 
     struct Slot {

@@ -1,5 +1,7 @@
 #include "settings/CSettingsTable.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace kirva {
@@ -12,6 +14,27 @@ namespace {
 constexpr std::size_t kUnusedAllowedWhileLoading = std::size_t{512} * 1024U;
 // After a load, what is left unused stays below this.
 constexpr std::size_t kUnusedAllowedAfterLoad = std::size_t{128} * 1024U;
+
+// While the index holds fewer entries than this, and so fits in the caches,
+// each entry goes into it at once, and a key written again takes the place
+// of its old entry where it fits there. From then on entries wait in
+// batches: a batch pays by its size, the more of its entries land in one
+// part of the index, the fewer reads from memory each of them costs.
+constexpr std::size_t kBatchesFrom = std::size_t{64} * 1024U;
+// A batch is full at an eighth as many entries as the index holds, at most
+// kMaxBatchEntries, or at text of a quarter of what the table holds (at
+// least kMinBatchUnits, at most kMaxBatchUnits): at 16 bytes a waiting entry
+// (its place in the batch and in the sorted batch) it costs two bytes an
+// entry of the table and 1 MiB at most, and what its entries may replace and
+// leave behind is small against what the table keeps.
+constexpr std::size_t kMaxBatchEntries = std::size_t{64} * 1024U;
+constexpr std::size_t kMinBatchUnits = std::size_t{64} * 1024U;
+constexpr std::size_t kMaxBatchUnits = std::size_t{2} * 1024U * 1024U;
+// A batch is sorted by this many top bits of the hashes at most, those that
+// choose a segment of the index and then the part of the segment: nearly
+// enough that entries next to each other in the batch have slots next to
+// each other.
+constexpr unsigned kMaxSortBits = 16;
 
 // Keys fold the letters A to Z only. Other scripts, full-width letters and the
 // two kana kinds stay as they are: the settings file is written by hand with
@@ -54,6 +77,26 @@ bool CSettingsTable::SameKey(std::u16string_view a, std::u16string_view b) noexc
 template <typename AddEntry>
 void CSettingsTable::Store(std::u16string_view key, std::u16string_view value, AddEntry&& addEntry) {
     const std::uint64_t hash = Hash(key);
+    if (mIndex.Count() < kBatchesFrom) {
+        StoreNow(hash, key, value, addEntry);
+        return;
+    }
+    const std::size_t units = key.size() + value.size();
+    if (BatchIsFull(units)) {
+        IndexWaiting();
+    }
+    MakeRoomToWait();
+    const Handle handle = addEntry();
+    if (mWaiting.empty()) {
+        mFirstWaiting = handle;
+    }
+    mWaiting.push_back((hash >> kOffsetBits << kOffsetBits) | (handle - mFirstWaiting));
+    mWaitingUnits += units;
+}
+
+template <typename AddEntry>
+void CSettingsTable::StoreNow(std::uint64_t hash, std::u16string_view key, std::u16string_view value,
+                              AddEntry& addEntry) {
     mIndex.MakeRoomFor(hash);
     const CSettingsIndex::Probe probe = mIndex.Find(
         hash, [this, key](Handle handle) { return SameKey(mText.At(handle).key, key); });
@@ -74,6 +117,92 @@ void CSettingsTable::Store(std::u16string_view key, std::u16string_view value, A
     }
 }
 
+bool CSettingsTable::BatchIsFull(std::size_t units) const noexcept {
+    if (mWaiting.empty()) {
+        return false;
+    }
+    const std::size_t maxEntries = std::min(mIndex.Count() / 8, kMaxBatchEntries);
+    const std::size_t maxUnits = std::clamp(mText.LiveUnits() / 4, kMinBatchUnits, kMaxBatchUnits);
+    return mWaiting.size() >= maxEntries || mWaitingUnits + units > maxUnits;
+}
+
+void CSettingsTable::MakeRoomToWait() {
+    // A batch's text, the unit in front of each entry and what is left at the
+    // ends of its blocks span far fewer units than the offsets can tell.
+    static_assert(kMaxBatchUnits + kMaxBatchEntries * 8 < std::size_t{1} << (kOffsetBits - 1));
+    if (mWaiting.size() < mWaiting.capacity()) {
+        return;
+    }
+    const std::size_t capacity = std::min(kMaxBatchEntries, std::max<std::size_t>(16, 2 * mWaiting.capacity()));
+    // The room to sort into first: should the second fail, the first is only
+    // larger than it needs to be.
+    mSorted.reserve(capacity);
+    mWaiting.reserve(capacity);
+}
+
+void CSettingsTable::IndexWaiting() {
+    if (mWaiting.empty()) {
+        return;
+    }
+    // A counting sort, which keeps the entries of one key in the order they
+    // were stored, so that the later one still wins.
+    const unsigned bits = std::min<unsigned>(kMaxSortBits, static_cast<unsigned>(std::bit_width(mWaiting.size())));
+    const auto bucketOf = [bits](WaitingEntry entry) { return static_cast<std::size_t>(entry >> (64U - bits)); };
+    std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1);
+    for (const WaitingEntry entry : mWaiting) {
+        ++starts[bucketOf(entry) + 1];
+    }
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        starts[i] += starts[i - 1];
+    }
+    mSorted.resize(mWaiting.size()); // within its room: allocates nothing
+    for (const WaitingEntry entry : mWaiting) {
+        mSorted[starts[bucketOf(entry)]++] = entry;
+    }
+    mWaiting.clear();
+    mWaitingUnits = 0;
+
+    std::size_t next = 0;
+    try {
+        for (; next < mSorted.size(); ++next) {
+            Index(mSorted[next]);
+        }
+    } catch (...) {
+        // The index could not grow. What has not reached it waits for the
+        // next batch, the entries of one key still in their order, and the
+        // next entry stored tries again first.
+        mWaiting.assign(mSorted.begin() + static_cast<std::ptrdiff_t>(next), mSorted.end());
+        mWaitingUnits = kMaxBatchUnits;
+        mSorted.clear();
+        throw;
+    }
+    mSorted.clear();
+    if (mText.UnusedUnits() > mText.LiveUnits() + kUnusedAllowedWhileLoading) {
+        Compact();
+    }
+}
+
+CSettingsTable::Handle CSettingsTable::HandleOf(WaitingEntry entry) const noexcept {
+    return static_cast<Handle>(mFirstWaiting + (entry & ((std::uint64_t{1} << kOffsetBits) - 1U)));
+}
+
+void CSettingsTable::Index(WaitingEntry entry) {
+    const std::uint64_t hash = entry; // the bits below those the index reads do not matter to it
+    const Handle added = HandleOf(entry);
+    mIndex.MakeRoomFor(hash);
+    const CSettingsIndex::Probe probe = mIndex.Find(
+        hash, [this, added](Handle handle) { return SameKey(mText.At(handle).key, mText.At(added).key); });
+    if (!probe.found) {
+        mIndex.Add(probe, hash, added);
+        return;
+    }
+    // A key written again replaces the entry, which then bears the spelling
+    // of the later line.
+    Handle& handle = mIndex.At(probe);
+    mText.Remove(handle);
+    handle = added;
+}
+
 void CSettingsTable::Store(std::u16string_view key, std::u16string_view value) {
     Store(key, value, [&] { return mText.Add(key, value); });
 }
@@ -83,8 +212,20 @@ void CSettingsTable::Store(TextBuffer text, std::size_t capacity, std::u16string
 }
 
 void CSettingsTable::EndLoad() noexcept {
-    if (mText.UnusedUnits() > kUnusedAllowedAfterLoad) {
-        Compact();
+    try {
+        IndexWaiting();
+    } catch (...) {
+        // Without the memory for the index to grow, the entries that did not
+        // reach it keep waiting, where Find sees them all the same.
+    }
+    if (mWaiting.empty()) {
+        // Assigning a new vector gives the room back; clear() would keep it.
+        mWaiting = std::vector<WaitingEntry>();
+        mSorted = std::vector<WaitingEntry>();
+        // Moving entries down needs each of them in the index.
+        if (mText.UnusedUnits() > kUnusedAllowedAfterLoad) {
+            Compact();
+        }
     }
     mText.TrimAdopted();
 }
@@ -97,8 +238,20 @@ void CSettingsTable::Compact() noexcept {
 }
 
 std::optional<std::u16string_view> CSettingsTable::Find(std::u16string_view key) const noexcept {
+    const std::uint64_t hash = Hash(key);
+    // Waiting entries were stored after those in the index, and the last of
+    // them stored last.
+    for (std::size_t i = mWaiting.size(); i-- > 0;) {
+        const WaitingEntry waiting = mWaiting[i];
+        if ((waiting ^ hash) >> kOffsetBits == 0) {
+            const CSettingsText::Entry entry = mText.At(HandleOf(waiting));
+            if (SameKey(entry.key, key)) {
+                return entry.value;
+            }
+        }
+    }
     const CSettingsIndex::Probe probe = mIndex.Find(
-        Hash(key), [this, key](Handle handle) { return SameKey(mText.At(handle).key, key); });
+        hash, [this, key](Handle handle) { return SameKey(mText.At(handle).key, key); });
     if (!probe.found) {
         return std::nullopt;
     }

@@ -1,12 +1,14 @@
 // The table of entries on its own: replacing entries whose text is shorter,
 // longer or huge must leave every other entry whole, the table grows with
-// its entries, and moving entries down over what replaced ones left behind
-// keeps every entry findable.
+// its entries, moving entries down over what replaced ones left behind keeps
+// every entry findable, and so does an entry's wait in a batch before it
+// reaches the index of a large table.
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "settings/CSettingsTable.h"
 #include "settings/MSettingsLines.h"
@@ -133,6 +135,59 @@ TEST(SettingsTableTest, EveryEntryStaysFindableAsEntriesMoveDown) {
     }
     table.EndLoad();
     ExpectHolds(table, model);
+}
+
+// Enough keys that the later ones wait in batches; each round writes a third
+// of them again, in another spelling and with another length, some twice in a
+// row (the later must win within one batch) and some long or handed over.
+// While entries wait, the last ones stored are looked up, waiting or not.
+TEST(SettingsTableTest, EntriesThatWaitInBatchesAreFoundAndTheLaterOneWins) {
+    constexpr int kKeys = 150000;
+    CSettingsTable table;
+    std::map<std::u16string, std::u16string> model;
+    std::vector<std::u16string> recent;
+    const auto keyOf = [](int i, bool folded) {
+        std::u16string key = u"Key";
+        for (char c : std::to_string(i)) {
+            key += static_cast<char16_t>(c);
+        }
+        return folded ? Folded(key) : key;
+    };
+    const auto store = [&](int i, int round, std::size_t length, bool handOver) {
+        const std::u16string key = keyOf(i, round % 2 == 1);
+        const std::u16string value(length, static_cast<char16_t>(u'a' + round));
+        model[Folded(key)] = value;
+        StoreLine(table, key + u"=" + value, handOver);
+        recent.push_back(Folded(key));
+    };
+    const auto expectRecent = [&] {
+        for (std::size_t i = recent.size() > 50 ? recent.size() - 50 : 0; i < recent.size(); ++i) {
+            const auto found = table.Find(recent[i]);
+            ASSERT_TRUE(found.has_value());
+            EXPECT_EQ(std::u16string(*found), model[recent[i]]);
+        }
+    };
+    for (int i = 0; i < kKeys; ++i) {
+        store(i, 0, 1 + static_cast<std::size_t>(i % 5), false);
+        if (i % 20011 == 0) {
+            expectRecent();
+        }
+    }
+    for (int round = 1; round <= 3; ++round) {
+        for (int i = round; i < kKeys; i += 3) {
+            const std::size_t length = i % 1009 == 0 ? 400U : static_cast<std::size_t>((i % 11) * round);
+            store(i, round, length, i % 2003 == 0);
+            if (i % 7 == 0) {
+                store(i, round + 1, length + 1, false);
+            }
+            if (i % 30011 == 0) {
+                expectRecent();
+            }
+        }
+    }
+    table.EndLoad();
+    ExpectHolds(table, model);
+    EXPECT_FALSE(table.Find(keyOf(kKeys, false)).has_value());
 }
 
 } // namespace

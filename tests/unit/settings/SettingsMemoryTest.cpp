@@ -1,7 +1,8 @@
 // What a load costs in memory: the table keeps what its entries need, not
 // what the file's shape suggests, and the load itself holds no more than a
 // piece of the file besides. A table sized from the file's length or from its
-// count of lines or "=" signs fails here.
+// count of lines or "=" signs fails here. And when memory runs out while an
+// entry is stored, the entries stored before it stay as they were.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "settings/CINIFile.h"
+#include "settings/CSettingsTable.h"
 #include "tests/fake/CFakeHost.h"
 
 namespace {
@@ -22,6 +27,11 @@ namespace {
 // most in use at once since the last reset.
 std::atomic<std::size_t> gInUse{0};
 std::atomic<std::size_t> gPeak{0};
+// While gCounting is set, every throwing allocation counts, and the one
+// numbered gFailingAllocation fails (none while it is negative).
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+std::atomic<long> gFailingAllocation{-1};
 
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
@@ -39,6 +49,9 @@ void* AllocateOrNull(std::size_t size) noexcept {
 }
 
 void* Allocate(std::size_t size) {
+    if (gCounting && gAllocations++ == gFailingAllocation) {
+        throw std::bad_alloc();
+    }
     void* pointer = AllocateOrNull(size);
     if (pointer == nullptr) {
         throw std::bad_alloc();
@@ -132,6 +145,73 @@ TEST(SettingsMemoryTest, KeepsWhatItsEntriesNeedWhateverTheFileHolds) {
         // one long line, on top of what it keeps: never a reservation made
         // from the whole file.
         EXPECT_LE(peak, kept + 4 * kMiB + 3 * c.longestLine) << "peak " << peak;
+    }
+}
+
+// Memory runs out again and again, at every 97th allocation of the table,
+// while the table is small and while its entries wait in batches: each Store
+// that fails leaves its own entry out and every one before it findable with
+// its value, and storing it once more, and the rest, gives the table as if
+// nothing had failed.
+TEST(SettingsMemoryTest, StoreThatRunsOutOfMemoryKeepsEveryEntryBefore) {
+    constexpr int kEntries = 80000; // the last ones wait in batches
+    constexpr long kAllocationsBetweenFailures = 97;
+    // Every tenth entry writes an earlier key again, in capitals; values of
+    // up to 299 units, so that some are long.
+    const auto entryOf = [](int i) {
+        const int number = i % 10 == 9 ? i / 2 : i;
+        std::u16string key = i % 10 == 9 ? u"KEY" : u"key";
+        for (const char c : std::to_string(number)) {
+            key += static_cast<char16_t>(c);
+        }
+        return std::pair{key, std::u16string(static_cast<std::size_t>(i % 300), u'v')};
+    };
+    const auto folded = [](std::u16string key) {
+        for (char16_t& c : key) {
+            c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+        }
+        return key;
+    };
+    CSettingsTable table;
+    std::unordered_map<std::u16string, std::u16string> model; // by the folded key
+    int failures = 0;
+    gFailingAllocation = gAllocations + kAllocationsBetweenFailures - 1;
+    for (int i = 0; i < kEntries; ++i) {
+        const auto [key, value] = entryOf(i);
+        gCounting = true; // only the table's own allocations count
+        try {
+            table.Store(key, value);
+            gCounting = false;
+        } catch (const std::bad_alloc&) {
+            gCounting = false;
+            ++failures;
+            gFailingAllocation = gAllocations + kAllocationsBetweenFailures - 1;
+            if (i % 10 != 9) {
+                EXPECT_FALSE(table.Find(key).has_value()) << i;
+            }
+            // The last hundred entries and one in five hundred before them:
+            // a look-up passes over the entries waiting.
+            for (int j = 0; j < i; ++j) {
+                if (j + 100 < i && j % 500 != 0) {
+                    continue;
+                }
+                const std::u16string stored = folded(entryOf(j).first);
+                const auto found = table.Find(stored);
+                ASSERT_TRUE(found.has_value()) << "failed at " << i;
+                ASSERT_EQ(*found, model[stored]) << "failed at " << i;
+            }
+            --i; // stored again, memory being there now
+            continue;
+        }
+        model[folded(key)] = value;
+    }
+    gFailingAllocation = -1;
+    EXPECT_GT(failures, 100);
+    table.EndLoad();
+    for (const auto& [key, value] : model) {
+        const auto found = table.Find(key);
+        ASSERT_TRUE(found.has_value());
+        ASSERT_EQ(*found, value);
     }
 }
 
