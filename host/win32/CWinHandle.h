@@ -45,36 +45,28 @@ private:
     Handle mHandle = Traits::Invalid();
 };
 
+// The traits of a handle type whose "none" is null and that close gives back
+// (CloseHandle, DeleteObject and the like). What close returns is not looked
+// at: an owner that goes has nothing left to do when it fails.
+template <typename HandleType, auto CloseFunction>
+struct NullHandleTraits {
+    using Handle = HandleType;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle handle) noexcept { static_cast<void>(CloseFunction(handle)); }
+};
+
+// File handles fail as INVALID_HANDLE_VALUE, not null.
 struct FileHandleTraits {
     using Handle = HANDLE;
     static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
     static void Close(Handle handle) noexcept { ::CloseHandle(handle); }
 };
 
-struct FontHandleTraits {
-    using Handle = HFONT;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::DeleteObject(handle); }
-};
-
-struct IconHandleTraits {
-    using Handle = HICON;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::DestroyIcon(handle); }
-};
-
-// Mutex, process and thread handles, which are null when there is none
-// (unlike file handles, whose failure value is INVALID_HANDLE_VALUE).
-struct KernelHandleTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::CloseHandle(handle); }
-};
-
 using CFileHandle = CUniqueHandle<FileHandleTraits>;
-using CFontHandle = CUniqueHandle<FontHandleTraits>;
-using CIconHandle = CUniqueHandle<IconHandleTraits>;
-using CKernelHandle = CUniqueHandle<KernelHandleTraits>;
+using CFontHandle = CUniqueHandle<NullHandleTraits<HFONT, &::DeleteObject>>;
+using CIconHandle = CUniqueHandle<NullHandleTraits<HICON, &::DestroyIcon>>;
+// Mutex, process and thread handles.
+using CKernelHandle = CUniqueHandle<NullHandleTraits<HANDLE, &::CloseHandle>>;
 
 // A device context of a window (or of the whole screen for a null window),
 // released when the object goes.

@@ -3,8 +3,8 @@
 // Move-only owners of the handles that only the test driver opens: registry
 // keys it reads back, GDI objects and memory DCs of its screen captures, the
 // probe DLL it loads, and memory it commits in the tool's process. They are
-// built on the tool's own handle template; the tool's own handle types (files,
-// processes and threads, the screen's DC...) come with it.
+// built on the tool's own handle template and traits; the tool's own handle
+// types (files, processes and threads, the screen's DC...) come with it.
 
 #include <utility>
 
@@ -12,36 +12,12 @@
 
 namespace kirva::wine {
 
-struct RegistryKeyTraits {
-    using Handle = HKEY;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::RegCloseKey(handle); }
-};
-
+using CRegistryKey = CUniqueHandle<NullHandleTraits<HKEY, &::RegCloseKey>>;
 // Bitmaps, brushes and other GDI objects made by Create... functions.
-struct GdiObjectTraits {
-    using Handle = HGDIOBJ;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::DeleteObject(handle); }
-};
-
+using CGdiObject = CUniqueHandle<NullHandleTraits<HGDIOBJ, &::DeleteObject>>;
 // A device context made by CreateCompatibleDC.
-struct MemoryDCTraits {
-    using Handle = HDC;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::DeleteDC(handle); }
-};
-
-struct ModuleHandleTraits {
-    using Handle = HMODULE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle handle) noexcept { ::FreeLibrary(handle); }
-};
-
-using CRegistryKey = CUniqueHandle<RegistryKeyTraits>;
-using CGdiObject = CUniqueHandle<GdiObjectTraits>;
-using CMemoryDC = CUniqueHandle<MemoryDCTraits>;
-using CModuleHandle = CUniqueHandle<ModuleHandleTraits>;
+using CMemoryDC = CUniqueHandle<NullHandleTraits<HDC, &::DeleteDC>>;
+using CModuleHandle = CUniqueHandle<NullHandleTraits<HMODULE, &::FreeLibrary>>;
 
 // Memory committed in another process by VirtualAllocEx, released there when
 // the object goes. It does not own the process handle, which must outlive it.
