@@ -131,8 +131,11 @@ std::string Filler(std::size_t size) {
 }
 
 // 100 MB of settings and one line of 10 MB: read whole, to their last line.
+// And so many distinct keys that the later ones reach the table's index in
+// batches, a role among them written again in another spelling: the later
+// line wins.
 void ReadsHugeSettingsWhole(CCaseContext& context) {
-    const std::array<CSettingsInput, 2> inputs{{
+    const std::array<CSettingsInput, 3> inputs{{
         {L"100 MB settings file",
          L"huge",
          [] { return "Wait=wait.cur\r\n" + Filler(100U << 20U) + "Arrow=arrow.cur\r\n"; },
@@ -143,6 +146,22 @@ void ReadsHugeSettingsWhole(CCaseContext& context) {
         {L"one line of 10 MB",
          L"longline",
          [] { return "Wait=wait.cur\r\nKey" + std::string(10U << 20U, 'k') + "=v\r\nArrow=arrow.cur\r\n"; },
+         {L"arrow.cur", L"wait.cur"},
+         [](const CToolFolder&) { return CompletionBox(); },
+         {{L"Arrow", L"arrow.cur"}, {L"Wait", L"wait.cur"}},
+         true},
+        {L"200,000 distinct keys, a role written again among them",
+         L"manykeys",
+         [] {
+             std::string text = "Wait=old.cur\r\n";
+             for (int key = 0; key < 200000; ++key) {
+                 text += "Key" + std::to_string(key) + "=value" + std::to_string(key) + ".cur\r\n";
+                 if (key == 150000) {
+                     text += "wAIT=wait.cur\r\nArrow=arrow.cur\r\n";
+                 }
+             }
+             return text;
+         },
          {L"arrow.cur", L"wait.cur"},
          [](const CToolFolder&) { return CompletionBox(); },
          {{L"Arrow", L"arrow.cur"}, {L"Wait", L"wait.cur"}},
@@ -331,7 +350,7 @@ void CreatesTheKeyBesideValuesOfItsName(CCaseContext& context) {
 }
 
 constexpr std::array<CCase, 6> kHostileCases{{
-    {L"hostile_huge_settings", L"100 MB settings file, one line of 10 MB", ReadsHugeSettingsWhole},
+    {L"hostile_huge_settings", L"100 MB settings file, one line of 10 MB, 200,000 keys", ReadsHugeSettingsWhole},
     {L"hostile_byte_soup", L"random bytes, only CRs, values at the join limit", SurvivesByteSoup},
     {L"hostile_nul_bytes", L"NUL bytes in a key and a value: the box shows the whole path", ShowsNulBytesInTheBox},
     {L"hostile_invalid_bytes", L"a lead byte before CR LF spoils only its own line", KeepsLinesAfterInvalidBytes},
