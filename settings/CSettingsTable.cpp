@@ -44,6 +44,26 @@ constexpr char16_t FoldLetter(char16_t c) noexcept {
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 
+// Puts the words of from into to, by their top bits, with a counting sort:
+// words of equal top bits keep their order, so that of the entries of one key
+// the later still wins. to has room for as many as from holds.
+template <typename Word>
+void SortByTopBits(const std::vector<Word>& from, std::vector<Word>& to) {
+    const unsigned bits = std::min<unsigned>(kMaxSortBits, static_cast<unsigned>(std::bit_width(from.size())));
+    const auto bucketOf = [bits](Word word) { return static_cast<std::size_t>(word >> (64U - bits)); };
+    std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1);
+    for (const Word word : from) {
+        ++starts[bucketOf(word) + 1];
+    }
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        starts[i] += starts[i - 1];
+    }
+    to.resize(from.size()); // within its room: allocates nothing
+    for (const Word word : from) {
+        to[starts[bucketOf(word)]++] = word;
+    }
+}
+
 } // namespace
 
 std::uint64_t CSettingsTable::Hash(std::u16string_view key) noexcept {
@@ -144,21 +164,7 @@ void CSettingsTable::IndexWaiting() {
     if (mWaiting.empty()) {
         return;
     }
-    // A counting sort, which keeps the entries of one key in the order they
-    // were stored, so that the later one still wins.
-    const unsigned bits = std::min<unsigned>(kMaxSortBits, static_cast<unsigned>(std::bit_width(mWaiting.size())));
-    const auto bucketOf = [bits](WaitingEntry entry) { return static_cast<std::size_t>(entry >> (64U - bits)); };
-    std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1);
-    for (const WaitingEntry entry : mWaiting) {
-        ++starts[bucketOf(entry) + 1];
-    }
-    for (std::size_t i = 1; i < starts.size(); ++i) {
-        starts[i] += starts[i - 1];
-    }
-    mSorted.resize(mWaiting.size()); // within its room: allocates nothing
-    for (const WaitingEntry entry : mWaiting) {
-        mSorted[starts[bucketOf(entry)]++] = entry;
-    }
+    SortByTopBits(mWaiting, mSorted);
     mWaiting.clear();
     mWaitingUnits = 0;
 
