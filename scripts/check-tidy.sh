@@ -14,10 +14,11 @@ fi
 
 # The core's sources that the native build knows: the window glue of app/ is
 # Windows-only and is not in the database.
-mapfile -t files < <(git ls-files 'common/*.cpp' 'settings/*.cpp' 'pointers/*.cpp' 'app/*.cpp' |
-    while read -r file; do
-        grep -qF "\"file\": \"$PWD/$file\"" "$database/compile_commands.json" && echo "$file"
-    done)
+# Listed first, so that a failing git ends the check.
+tracked=$(git ls-files 'common/*.cpp' 'settings/*.cpp' 'pointers/*.cpp' 'app/*.cpp')
+mapfile -t files < <(while read -r file; do
+    grep -qF "\"file\": \"$PWD/$file\"" "$database/compile_commands.json" && echo "$file"
+done <<<"$tracked")
 if ((${#files[@]} == 0)); then
     echo "check-tidy: no core sources found in $database/compile_commands.json" >&2
     exit 1

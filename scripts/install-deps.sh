@@ -8,7 +8,7 @@ set -euo pipefail
 # is the sanitizer and libFuzzer runtime of the default clang, whatever its
 # version.
 packages=(
-  cmake make g++ pkg-config clang clang-format clang-tidy libclang-rt-dev
+  git cmake make g++ pkg-config clang clang-format clang-tidy libclang-rt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth locales fonts-ipafont-gothic fonts-wine

@@ -220,7 +220,7 @@ void CSettingsTable::Store(TextBuffer text, std::size_t capacity, std::u16string
 void CSettingsTable::EndLoad() noexcept {
     try {
         IndexWaiting();
-    } catch (...) {
+    } catch (...) { // NOLINT(bugprone-empty-catch)
         // Without the memory for the index to grow, the entries that did not
         // reach it keep waiting, where Find sees them all the same.
     }
