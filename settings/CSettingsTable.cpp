@@ -47,19 +47,18 @@ constexpr char16_t FoldLetter(char16_t c) noexcept {
 // Puts the words of from into to, by their top bits, with a counting sort:
 // words of equal top bits keep their order, so that of the entries of one key
 // the later still wins. to has room for as many as from holds.
-template <typename Word>
-void SortByTopBits(const std::vector<Word>& from, std::vector<Word>& to) {
+void SortByTopBits(const std::vector<std::uint64_t>& from, std::vector<std::uint64_t>& to) {
     const unsigned bits = std::min<unsigned>(kMaxSortBits, static_cast<unsigned>(std::bit_width(from.size())));
-    const auto bucketOf = [bits](Word word) { return static_cast<std::size_t>(word >> (64U - bits)); };
+    const auto bucketOf = [bits](std::uint64_t word) { return static_cast<std::size_t>(word >> (64U - bits)); };
     std::vector<std::uint32_t> starts((std::size_t{1} << bits) + 1);
-    for (const Word word : from) {
+    for (const std::uint64_t word : from) {
         ++starts[bucketOf(word) + 1];
     }
     for (std::size_t i = 1; i < starts.size(); ++i) {
         starts[i] += starts[i - 1];
     }
     to.resize(from.size()); // within its room: allocates nothing
-    for (const Word word : from) {
+    for (const std::uint64_t word : from) {
         to[starts[bucketOf(word)]++] = word;
     }
 }
