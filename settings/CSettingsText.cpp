@@ -45,8 +45,11 @@ TextBuffer NewText(std::size_t units) {
 
 std::size_t CSettingsText::UnitsAt(const char16_t* place) noexcept {
     const char16_t head = *place;
-    if ((head & kShortEntryFlag) != 0) {
+    if (IsShortHead(head)) {
         return 1 + ((head >> 8U) & kMaxShortKey) + (head & kMaxShortValue);
+    }
+    if (IsMediumHead(head)) {
+        return 2 + static_cast<std::size_t>(head & kMediumKeyBits) + place[1];
     }
     return head == kLongEntryMark ? kLongEntryUnits : head;
 }
@@ -57,10 +60,15 @@ CSettingsText::LongEntry* CSettingsText::LongEntryAt(const char16_t* place) noex
     return std::bit_cast<LongEntry*>(units);
 }
 
-void CSettingsText::WriteShort(char16_t* place, std::u16string_view key, std::u16string_view value) noexcept {
-    place[0] = static_cast<char16_t>(kShortEntryFlag | key.size() << 8U | value.size());
-    std::char_traits<char16_t>::copy(place + 1, key.data(), key.size());
-    std::char_traits<char16_t>::copy(place + 1 + key.size(), value.data(), value.size());
+void CSettingsText::WriteInBlock(char16_t* place, std::u16string_view key, std::u16string_view value) noexcept {
+    if (IsShort(key, value)) {
+        *place++ = static_cast<char16_t>(kShortEntryFlag | key.size() << 8U | value.size());
+    } else {
+        *place++ = static_cast<char16_t>(kMediumEntryMark | key.size());
+        *place++ = static_cast<char16_t>(value.size());
+    }
+    std::char_traits<char16_t>::copy(place, key.data(), key.size());
+    std::char_traits<char16_t>::copy(place + key.size(), value.data(), value.size());
 }
 
 void CSettingsText::MarkUnused(char16_t* place, std::size_t units) noexcept {
@@ -90,9 +98,9 @@ CSettingsText::Handle CSettingsText::MakeRoom(std::size_t units) {
 }
 
 CSettingsText::Handle CSettingsText::Add(std::u16string_view key, std::u16string_view value) {
-    if (IsShort(key, value)) {
-        const Handle handle = MakeRoom(1 + key.size() + value.size());
-        WriteShort(PlaceOf(handle), key, value);
+    if (InBlock(key, value)) {
+        const Handle handle = MakeRoom(BlockUnits(key, value));
+        WriteInBlock(PlaceOf(handle), key, value);
         return handle;
     }
     auto entry = std::make_unique<LongEntry>();
@@ -107,7 +115,7 @@ CSettingsText::Handle CSettingsText::Add(std::u16string_view key, std::u16string
 
 CSettingsText::Handle CSettingsText::Adopt(TextBuffer text, std::size_t capacity, std::u16string_view key,
                                            std::u16string_view value) {
-    if (IsShort(key, value)) {
+    if (InBlock(key, value)) {
         return Add(key, value);
     }
     // Key and value are put side by side by moving the shorter of the two.
@@ -164,15 +172,15 @@ void CSettingsText::RemoveLong(LongEntry* entry) noexcept {
 
 bool CSettingsText::ReplaceInPlace(Handle handle, std::u16string_view key, std::u16string_view value) noexcept {
     char16_t* const place = PlaceOf(handle);
-    if ((*place & kShortEntryFlag) == 0 || !IsShort(key, value)) {
+    if (*place == kLongEntryMark || !InBlock(key, value)) {
         return false;
     }
     const std::size_t oldUnits = UnitsAt(place);
-    const std::size_t newUnits = 1 + key.size() + value.size();
+    const std::size_t newUnits = BlockUnits(key, value);
     if (newUnits > oldUnits) {
         return false;
     }
-    WriteShort(place, key, value);
+    WriteInBlock(place, key, value);
     MarkUnused(place + newUnits, oldUnits - newUnits);
     mLiveUnits -= oldUnits - newUnits;
     mUnusedUnits += oldUnits - newUnits;
@@ -192,9 +200,13 @@ void CSettingsText::Remove(Handle handle) noexcept {
 
 CSettingsText::Entry CSettingsText::At(Handle handle) const noexcept {
     const char16_t* const place = PlaceOf(handle);
-    if ((*place & kShortEntryFlag) != 0) {
+    if (IsShortHead(*place)) {
         const std::size_t keyLength = (*place >> 8U) & kMaxShortKey;
         return {{place + 1, keyLength}, {place + 1 + keyLength, static_cast<std::size_t>(*place & kMaxShortValue)}};
+    }
+    if (IsMediumHead(*place)) {
+        const auto keyLength = static_cast<std::size_t>(*place & kMediumKeyBits);
+        return {{place + 2, keyLength}, {place + 2 + keyLength, std::size_t{place[1]}}};
     }
     const LongEntry* const entry = LongEntryAt(place);
     const char16_t* const key = entry->text.get() + entry->start;

@@ -6,10 +6,11 @@
 // its place there.
 //
 // A short entry (a key of up to 127 and a value of up to 255 code units) lies
-// whole in a block behind one unit that holds both lengths. A longer one has a
-// text of its own, exactly as long as it is, and the block holds only a
-// pointer to it. The place an entry leaves when it is replaced or removed
-// stays unused until Compact moves the entries behind it down over it.
+// whole in a block behind one unit that holds both lengths, a medium one (up
+// to 510 units of key and value) behind two. A longer one has a text of its
+// own, exactly as long as it is, and the block holds only a pointer to it.
+// The place an entry leaves when it is replaced or removed stays unused until
+// Compact moves the entries behind it down over it.
 
 #include <cstddef>
 #include <cstdint>
@@ -96,17 +97,40 @@ private:
 
     // The unit in front of an entry. Its top bit set: a short entry, the key
     // length in the next seven bits and the value length in the low eight.
-    // Zero: a long entry, whose pointer follows in the next units. Anything
-    // else: that many units that nothing uses.
+    // Its top two bits 01: a medium entry, the key length in the low fourteen
+    // bits and the value length in the next unit. Zero: a long entry, whose
+    // pointer follows in the next units. Anything else: that many units that
+    // nothing uses, fewer than 0x4000, as no entry in a block is that long.
     static constexpr char16_t kShortEntryFlag = 0x8000;
+    static constexpr char16_t kTopTwoBits = 0xC000;
+    static constexpr char16_t kMediumEntryMark = 0x4000;
+    static constexpr char16_t kMediumKeyBits = 0x3FFF;
     static constexpr char16_t kLongEntryMark = 0x0000;
     static constexpr std::size_t kMaxShortKey = 0x7F;
     static constexpr std::size_t kMaxShortValue = 0xFF;
+    // A medium entry with its two units of lengths: so what a block leaves
+    // unused at its end, less than one entry, comes to at most 16 bytes for
+    // each of the entries in the block.
+    static constexpr std::size_t kMaxMediumUnits = 512;
     static constexpr std::size_t kPointerUnits = sizeof(void*) / sizeof(char16_t);
     static constexpr std::size_t kLongEntryUnits = 1 + kPointerUnits;
+    static_assert(kMaxMediumUnits < kMediumEntryMark && kLongEntryUnits < kMediumEntryMark);
 
     static bool IsShort(std::u16string_view key, std::u16string_view value) noexcept {
         return key.size() <= kMaxShortKey && value.size() <= kMaxShortValue;
+    }
+    // Whether the entry lies whole in a block, short or medium.
+    static bool InBlock(std::u16string_view key, std::u16string_view value) noexcept {
+        return IsShort(key, value) || key.size() + value.size() <= kMaxMediumUnits - 2;
+    }
+    // The units an entry takes in a block, the lengths in front included.
+    static std::size_t BlockUnits(std::u16string_view key, std::u16string_view value) noexcept {
+        return (IsShort(key, value) ? 1 : 2) + key.size() + value.size();
+    }
+    static bool IsShortHead(char16_t head) noexcept { return (head & kShortEntryFlag) != 0; }
+    static bool IsMediumHead(char16_t head) noexcept { return (head & kTopTwoBits) == kMediumEntryMark; }
+    static bool IsUnusedHead(char16_t head) noexcept {
+        return !IsShortHead(head) && !IsMediumHead(head) && head != kLongEntryMark;
     }
     static std::size_t UnitsAt(const char16_t* place) noexcept;
     static LongEntry* LongEntryAt(const char16_t* place) noexcept;
@@ -117,7 +141,8 @@ private:
     Handle MakeRoom(std::size_t units);
     Handle AddLong(std::unique_ptr<LongEntry> entry);
     void RemoveLong(LongEntry* entry) noexcept;
-    static void WriteShort(char16_t* place, std::u16string_view key, std::u16string_view value) noexcept;
+    // Writes an entry that lies whole in a block, its lengths in front.
+    static void WriteInBlock(char16_t* place, std::u16string_view key, std::u16string_view value) noexcept;
     static void MarkUnused(char16_t* place, std::size_t units) noexcept;
 
     std::vector<std::unique_ptr<char16_t[]>> mBlocks;
@@ -139,7 +164,7 @@ void CSettingsText::Compact(OnMoved&& moved) noexcept {
         while (unit < end) {
             const char16_t* const from = mBlocks[block].get() + unit;
             const std::size_t units = UnitsAt(from);
-            const bool used = (*from & kShortEntryFlag) != 0 || *from == kLongEntryMark;
+            const bool used = !IsUnusedHead(*from);
             if (used) {
                 if (kBlockUnits - toUnit < units) {
                     // What is left of this block is too small: it stays unused.

@@ -157,14 +157,15 @@ TEST(SettingsMemoryTest, StoreThatRunsOutOfMemoryKeepsEveryEntryBefore) {
     constexpr int kEntries = 80000; // the last ones wait in batches
     constexpr long kAllocationsBetweenFailures = 97;
     // Every tenth entry writes an earlier key again, in capitals; values of
-    // up to 299 units, so that some are long.
+    // up to 599 units, so that entries of every length the table tells apart
+    // come and go.
     const auto entryOf = [](int i) {
         const int number = i % 10 == 9 ? i / 2 : i;
         std::u16string key = i % 10 == 9 ? u"KEY" : u"key";
         for (const char c : std::to_string(number)) {
             key += static_cast<char16_t>(c);
         }
-        return std::pair{key, std::u16string(static_cast<std::size_t>(i % 300), u'v')};
+        return std::pair{key, std::u16string(static_cast<std::size_t>(i % 600), u'v')};
     };
     const auto folded = [](std::u16string key) {
         for (char16_t& c : key) {
