@@ -108,9 +108,9 @@ private:
     static constexpr char16_t kLongEntryMark = 0x0000;
     static constexpr std::size_t kMaxShortKey = 0x7F;
     static constexpr std::size_t kMaxShortValue = 0xFF;
-    // A medium entry with its two units of lengths: so what a block leaves
-    // unused at its end, less than one entry, comes to at most 16 bytes for
-    // each of the entries in the block.
+    // The most units a medium entry takes, its two units of lengths
+    // included: so what a block leaves unused at its end, less than one
+    // entry, comes to at most 16 bytes for each of the entries in the block.
     static constexpr std::size_t kMaxMediumUnits = 512;
     static constexpr std::size_t kPointerUnits = sizeof(void*) / sizeof(char16_t);
     static constexpr std::size_t kLongEntryUnits = 1 + kPointerUnits;
