@@ -7,11 +7,11 @@ cd "$(dirname "$0")/.."
 # Listed first, so that a failing git ends the check instead of leaving it
 # nothing to look at.
 tracked=$(git ls-files '*.cpp' '*.h')
-mapfile -t files <<<"$tracked"
 if [[ -z $tracked ]]; then
     echo "check-format: git lists no C++ files" >&2
     exit 1
 fi
+mapfile -t files <<<"$tracked"
 if ! clang-format --dry-run --Werror "${files[@]}"; then
     echo "check-format: the files above are not formatted; run clang-format -i on them" >&2
     exit 1
