@@ -43,9 +43,11 @@ std::string Quoted(const std::filesystem::path& path) {
 }
 
 GeneratedSet Generate(const std::filesystem::path& root) {
-    GeneratedSet set{root / "data", root / "pointers.png"};
-    const std::string command = Quoted(KIRVA_POINTERGEN) + " --data " + Quoted(set.data) + " --sheet " +
-                                Quoted(set.sheet);
+    GeneratedSet set{root / "data", root / "pointers.png", root / "hotspots.txt", root / "reference"};
+    const std::string command = Quoted(KIRVA_POINTERGEN) + " --sources " + Quoted(KIRVA_POINTER_SOURCES) +
+                                " --renderer " + Quoted(KIRVA_RSVG_CONVERT) + " --data " + Quoted(set.data) +
+                                " --sheet " + Quoted(set.sheet) + " --hotspots " + Quoted(set.hotspots) +
+                                " --reference " + Quoted(set.reference);
     if (std::system(command.c_str()) != 0) {
         throw std::runtime_error("the generator failed: " + command);
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The pointer set as the generator writes it, made once per test program in a
-// fresh temporary folder that is removed when the program ends.
+// The pointer set as the generator renders it from the drawings, made once per
+// test program in a fresh temporary folder that is removed when the program
+// ends.
 
 #include <filesystem>
 #include <map>
@@ -10,8 +11,10 @@
 namespace kirva::testing {
 
 struct GeneratedSet {
-    std::filesystem::path data;  // the data folder: pointer files and KIRVA_pointer.ini
-    std::filesystem::path sheet; // the contact sheet
+    std::filesystem::path data;      // the data folder: pointer files and KIRVA_pointer.ini
+    std::filesystem::path sheet;     // the contact sheet
+    std::filesystem::path hotspots;  // "<file> <size> <x> <y> <role>" lines
+    std::filesystem::path reference; // "<role>.<size>.bgra": the first frames' pixels
 };
 
 // Throws std::runtime_error when the generator fails.

@@ -67,6 +67,7 @@ CursorImage ReadPng(std::span<const std::uint8_t> png) {
     CursorImage image;
     FileBytes packed;
     bool ended = false;
+    std::size_t channels = 4;
     for (std::size_t at = kPngSignature.size(); at < png.size() && !ended;) {
         const std::size_t length = U32BigEndian(png, at);
         if (at + 12U + length > png.size()) {
@@ -81,9 +82,10 @@ CursorImage ReadPng(std::span<const std::uint8_t> png) {
         if (type == "IHDR") {
             image.width = static_cast<int>(U32BigEndian(body, 0));
             image.height = static_cast<int>(U32BigEndian(body, 4));
-            if (U8(body, 8) != 8 || U8(body, 9) != 6 || U8(body, 12) != 0) {
-                Fail("PNG image is not 8-bit RGBA without interlacing");
+            if (U8(body, 8) != 8 || (U8(body, 9) != 6 && U8(body, 9) != 2) || U8(body, 12) != 0) {
+                Fail("PNG image is not 8-bit RGBA or RGB without interlacing");
             }
+            channels = U8(body, 9) == 6 ? 4U : 3U;
         } else if (type == "IDAT") {
             packed.insert(packed.end(), body.begin(), body.end());
         } else if (type == "IEND") {
@@ -96,25 +98,25 @@ CursorImage ReadPng(std::span<const std::uint8_t> png) {
     }
     const auto w = static_cast<std::size_t>(image.width);
     const auto h = static_cast<std::size_t>(image.height);
-    const std::size_t stride = w * 4U;
+    const std::size_t stride = w * channels;
     FileBytes raw((stride + 1U) * h + 1U); // one spare byte shows data beyond the image
     uLongf rawSize = static_cast<uLongf>(raw.size());
     if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
         rawSize != (stride + 1U) * h) {
         Fail("PNG image data does not inflate to exactly its rows");
     }
-    image.bitCount = 32;
+    image.bitCount = static_cast<int>(channels * 8U);
     image.isPng = true;
-    image.bgra.resize(stride * h);
+    image.bgra.resize(w * h * 4U);
     FileBytes previous(stride, 0);
     for (std::size_t row = 0; row < h; ++row) {
         const std::uint8_t filter = raw[row * (stride + 1U)];
         FileBytes current(stride);
         for (std::size_t i = 0; i < stride; ++i) {
             const int value = raw[row * (stride + 1U) + 1U + i];
-            const int left = i >= 4 ? current[i - 4] : 0;
+            const int left = i >= channels ? current[i - channels] : 0;
             const int up = previous[i];
-            const int upLeft = i >= 4 ? previous[i - 4] : 0;
+            const int upLeft = i >= channels ? previous[i - channels] : 0;
             int prediction = 0;
             switch (filter) {
             case 0: break;
@@ -126,13 +128,13 @@ CursorImage ReadPng(std::span<const std::uint8_t> png) {
             }
             current[i] = static_cast<std::uint8_t>(value + prediction);
         }
-        for (std::size_t x = 0; x < w; ++x) { // RGBA to BGRA
-            const std::uint8_t* p = &current[x * 4U];
-            std::uint8_t* out = &image.bgra[row * stride + x * 4U];
+        for (std::size_t x = 0; x < w; ++x) { // RGBA or RGB to BGRA
+            const std::uint8_t* p = &current[x * channels];
+            std::uint8_t* out = &image.bgra[(row * w + x) * 4U];
             out[0] = p[2];
             out[1] = p[1];
             out[2] = p[0];
-            out[3] = p[3];
+            out[3] = channels == 4U ? p[3] : 255;
         }
         previous = std::move(current);
     }

@@ -41,8 +41,9 @@ struct CursorImage {
 // and PNG images.
 std::vector<CursorImage> ReadCursor(std::span<const std::uint8_t> bytes);
 
-// An 8-bit RGBA PNG, not interlaced, with any of the five row filters: the
-// large images of a pointer file and the contact sheet. It has no AND mask.
+// An 8-bit RGBA or RGB PNG, not interlaced, with any of the five row filters:
+// the large images of a pointer file and the contact sheet, which is opaque
+// and so written without alpha. It has no AND mask; bitCount is 32 or 24.
 CursorImage ReadPng(std::span<const std::uint8_t> png);
 
 struct AnimatedCursor {

@@ -3,14 +3,14 @@
 # shares nothing with ours: every .cur file, and every frame of every .ani
 # file, must list the promised sizes as 32-bit cursor images, and icotool must
 # be able to extract each image.
-#   check-with-icotool.sh <pointergen>
+#   check-with-icotool.sh <pointergen> <folder of the drawings> <rsvg-convert>
 set -eu
-generator=$1
+generator=$1 sources=$2 renderer=$3
 command -v icotool >/dev/null || { echo "icotool (package icoutils) is required" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kirva-icotool.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$generator" --data "$work/data" --hotspots "$work/hotspots.txt"
+"$generator" --sources "$sources" --renderer "$renderer" --data "$work/data" --hotspots "$work/hotspots.txt"
 
 # Splits an .ani file into its frames, frame-NN.cur, beside it.
 split_frames() {

@@ -26,11 +26,13 @@ struct CImage {
     }
 };
 
-// One image of a pointer with its hotspot in pixels from the top left.
+// One image of a pointer with its hotspot in pixels from the top left, and
+// the PNG file it was rendered to, which the largest images are stored as.
 struct CPointerImage {
     CImage image;
     int hotspotX = 0;
     int hotspotY = 0;
+    std::vector<std::uint8_t> png;
 };
 
 } // namespace kirva::pointergen

@@ -4,13 +4,21 @@
 // light and on a dark background, with each large pointer labelled by its
 // role, and below it one pointer at every size its file holds, labelled with
 // the size in pixels, as one image for the documentation.
+//
+// The sheet is itself an SVG document for the renderer: the pointers are the
+// very PNG images of the set, placed pixel for pixel, and the labels are text
+// in an installed font.
 
 #include "CImage.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kirva::pointergen {
+
+// The font of the labels: IPAGothic, of the package fonts-ipafont-gothic.
+inline constexpr std::string_view kSheetFont = "IPAGothic";
 
 struct CSheetEntry {
     std::string_view label;
@@ -24,6 +32,6 @@ struct CSheetSize {
     CPointerImage pointer;
 };
 
-CImage ComposeContactSheet(std::span<const CSheetEntry> entries, std::span<const CSheetSize> sizes);
+std::string ContactSheetDocument(std::span<const CSheetEntry> entries, std::span<const CSheetSize> sizes);
 
 } // namespace kirva::pointergen

@@ -1,7 +1,5 @@
 #include "MCursorFile.h"
 
-#include "MPngFile.h"
-
 #include <stdexcept>
 
 namespace kirva::pointergen {
@@ -89,7 +87,10 @@ Bytes EncodeCursor(std::span<const CPointerImage> images) {
             entry.hotspotX >= image.width || entry.hotspotY < 0 || entry.hotspotY >= image.height) {
             throw std::invalid_argument("cursor image size or hotspot out of range");
         }
-        imageData.push_back(image.width > kLargestDibSize ? EncodePng(image) : EncodeDib(image));
+        if (image.width > kLargestDibSize && entry.png.empty()) {
+            throw std::invalid_argument("a cursor image larger than 128 pixels needs its PNG file");
+        }
+        imageData.push_back(image.width > kLargestDibSize ? entry.png : EncodeDib(image));
         PutU8(out, static_cast<std::uint32_t>(image.width) & 0xFFU); // 256 is stored as 0
         PutU8(out, static_cast<std::uint32_t>(image.height) & 0xFFU);
         PutU8(out, 0); // no palette

@@ -8,6 +8,7 @@
 // bottom-up, then a 1-bit AND mask): the one image form that every Windows
 // version reads. A 256-pixel image is stored as a PNG (8-bit RGBA), as the
 // format allows since Windows Vista: as a DIB it alone would weigh 264 KB.
+// That PNG is the one the image was rendered to, as the image carries it.
 //
 // A .ani file is a RIFF "ACON" form: an "anih" header, then a LIST "fram"
 // whose "icon" chunks each hold a complete .cur file, one per frame.

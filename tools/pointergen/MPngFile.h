@@ -1,12 +1,21 @@
 #pragma once
 
-// PNG output for the contact sheet: 8-bit RGBA, deflated with zlib.
+// The PNG files that the renderer writes: read back into pixels for the DIB
+// images and the tests, and cut down to their image chunks where they are
+// kept whole (the 256-pixel images, the contact sheet).
 
 #include "CImage.h"
 #include "MBytes.h"
 
 namespace kirva::pointergen {
 
-Bytes EncodePng(const CImage& image);
+// An 8-bit RGBA PNG without interlacing, with any of the row filters: what
+// the renderer writes. Throws std::runtime_error for anything else.
+CImage DecodePng(const Bytes& png);
+
+// The PNG with its critical chunks alone (header, image data, end): what the
+// renderer adds of its own, such as a background colour, a time or its
+// name, cannot then change a build's files. The pixels stay as they are.
+Bytes ImageChunksOf(const Bytes& png);
 
 } // namespace kirva::pointergen

@@ -14,17 +14,17 @@ bool IsPlainAscii(std::string_view text) {
 
 } // namespace
 
-Bytes SettingsFileBytes(std::span<const CPointerDesign> designs) {
+Bytes SettingsFileBytes(std::span<const CPointerRole> roles) {
     Bytes out;
     PutText(out, "[KIRVA]\r\n");
-    for (const CPointerDesign& design : designs) {
-        if (!IsPlainAscii(design.role) || !IsPlainAscii(design.fileName) ||
-            design.fileName.find('=') != std::string_view::npos) {
+    for (const CPointerRole& role : roles) {
+        if (!IsPlainAscii(role.role) || !IsPlainAscii(role.fileName) ||
+            role.fileName.find('=') != std::string_view::npos) {
             throw std::invalid_argument("pointer file names must be plain ASCII without '='");
         }
-        PutText(out, design.role);
+        PutText(out, role.role);
         PutText(out, "=");
-        PutText(out, design.fileName);
+        PutText(out, role.fileName);
         PutText(out, "\r\n");
     }
     return out;

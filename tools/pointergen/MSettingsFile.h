@@ -6,12 +6,12 @@
 // comment), so the file holds nothing but these lines.
 
 #include "MBytes.h"
-#include "MPointerDesigns.h"
+#include "MPointerRoles.h"
 
 #include <span>
 
 namespace kirva::pointergen {
 
-Bytes SettingsFileBytes(std::span<const CPointerDesign> designs);
+Bytes SettingsFileBytes(std::span<const CPointerRole> roles);
 
 } // namespace kirva::pointergen

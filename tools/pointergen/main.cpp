@@ -1,29 +1,41 @@
-// pointergen: draws the KIRVA pointer set and writes it as Windows pointer
-// files, together with the settings file that maps each role to its file.
+// pointergen: renders the KIRVA pointer set from its SVG drawings and writes
+// it as Windows pointer files, together with the settings file that maps
+// each role to its file.
 //
-//   pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>]
-//              [--reference <folder>]
+//   pointergen --sources <folder> [--renderer <rsvg-convert>] [--data <folder>]
+//              [--sheet <file.png>] [--hotspots <file.txt>] [--reference <folder>]
+//              [--save-reference <folder>]
 //
+// --sources    the drawings, "<role>.svg" for every role, and style.css, the
+//              look they share
+// --renderer   the program that renders SVG to PNG (rsvg-convert from PATH)
 // --data       writes one .cur or .ani file per pointer role and KIRVA_pointer.ini
 // --sheet      writes a contact sheet of the whole set (PNG)
 // --hotspots   writes "<file> <size> <x> <y> <role>" lines: the hotspot of
 //              every image, for the tests that load the files through Windows
 // --reference  writes "<role>.<size>.bgra" per pointer role and size: the first
-//              frame's pixels as drawn (blue, green, red, alpha; rows from the
-//              top), so that those tests can tell each loaded pointer by its
-//              picture, whatever file it was loaded from
+//              frame's pixels as rendered (blue, green, red, alpha; rows from
+//              the top), so that those tests can tell each loaded pointer by
+//              its picture, whatever file it was loaded from
+// --save-reference
+//              writes "<role>.<size>.png" of the first frame at 32 and 256
+//              pixels and "hotspots.txt" ("<role> <size> <x> <y>" lines): the
+//              look that the tests hold the set to, saved after a deliberate
+//              change of a drawing
 
 #include "MContactSheet.h"
 #include "MCursorFile.h"
 #include "MPngFile.h"
-#include "MPointerDesigns.h"
+#include "MPointerRoles.h"
+#include "MRenderer.h"
 #include "MSettingsFile.h"
+#include "MSvgDrawing.h"
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,13 +51,41 @@ constexpr int kSheetSmallSize = 32;
 constexpr int kSheetLargeSize = 96;
 constexpr std::string_view kSheetSizesRole = "Arrow"; // shown at every size
 constexpr const char* kSettingsFileName = "KIRVA_pointer.ini";
+constexpr const char* kStyleFileName = "style.css";
+constexpr std::array<int, 2> kSavedReferenceSizes{32, 256};
 
 struct Options {
+    std::optional<fs::path> sources;
+    std::string renderer = "rsvg-convert";
     std::optional<fs::path> dataFolder;
     std::optional<fs::path> sheet;
     std::optional<fs::path> hotspots;
     std::optional<fs::path> reference;
+    std::optional<fs::path> savedReference;
 };
+
+// Every image of one pointer: frames[frame][size index].
+struct CRenderedPointer {
+    const CPointerRole* role;
+    std::vector<std::vector<CPointerImage>> frames;
+
+    const CPointerImage& FirstFrame(int size) const {
+        for (const CPointerImage& image : frames.front()) {
+            if (image.image.width == size) {
+                return image;
+            }
+        }
+        throw std::logic_error("no image of that size");
+    }
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     if (path.has_parent_path()) {
@@ -59,85 +99,125 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
     }
 }
 
-// Every size of one frame of a design, as the .cur file of that frame.
-Bytes CursorOfFrame(const CPointerDesign& design, int frame) {
-    std::vector<CPointerImage> images;
-    for (int size : PointerSizes()) {
-        images.push_back(RenderPointer(design, size, frame));
+void WriteText(const fs::path& path, const std::string& text) { WriteFile(path, Bytes(text.begin(), text.end())); }
+
+// Renders every frame of every pointer at every size, all at once.
+std::vector<CRenderedPointer> RenderSet(const fs::path& sources, const CRenderer& renderer) {
+    const std::string style = ReadText(sources / kStyleFileName);
+    std::vector<CSvgDrawing> drawings;
+    std::vector<CRenderJob> jobs;
+    for (const CPointerRole& role : PointerRoles()) {
+        const fs::path path = sources / (std::string(role.role) + ".svg");
+        drawings.emplace_back(ReadText(path), path.string());
+        const CSvgDrawing& drawing = drawings.back();
+        if (role.frameCount > 1 && !drawing.HasSpinner()) {
+            throw std::runtime_error(path.string() + ": an animated pointer needs a group with the id \"spinner\"");
+        }
+        for (int frame = 0; frame < role.frameCount; ++frame) {
+            for (int size : PointerSizes()) {
+                jobs.push_back({std::string(role.role) + "." + std::to_string(frame) + "." + std::to_string(size),
+                                drawing.RenderDocument(size, static_cast<double>(frame) / role.frameCount, style)});
+            }
+        }
     }
-    return EncodeCursor(images);
+    const std::vector<Bytes> pngs = renderer.Render(jobs);
+
+    std::vector<CRenderedPointer> set;
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < PointerRoles().size(); ++r) {
+        const CPointerRole& role = PointerRoles()[r];
+        CRenderedPointer pointer{&role, {}};
+        for (int frame = 0; frame < role.frameCount; ++frame) {
+            std::vector<CPointerImage> images;
+            for (int size : PointerSizes()) {
+                CPointerImage image;
+                image.image = DecodePng(pngs[next]);
+                image.png = ImageChunksOf(pngs[next]);
+                if (image.image.width != size || image.image.height != size) {
+                    throw std::runtime_error(jobs[next].name + ": the renderer drew it at another size");
+                }
+                const CPixel hotspot = drawings[r].HotspotPixel(size);
+                image.hotspotX = hotspot.x;
+                image.hotspotY = hotspot.y;
+                images.push_back(std::move(image));
+                ++next;
+            }
+            pointer.frames.push_back(std::move(images));
+        }
+        set.push_back(std::move(pointer));
+    }
+    return set;
 }
 
-Bytes PointerFile(const CPointerDesign& design) {
-    if (design.frameCount == 1) {
-        return CursorOfFrame(design, 0);
-    }
-    // The frames of an animation are drawn in parallel too: they are most of the work.
-    std::vector<std::future<Bytes>> pending;
-    for (int frame = 0; frame < design.frameCount; ++frame) {
-        pending.push_back(std::async(std::launch::async, [&design, frame] { return CursorOfFrame(design, frame); }));
-    }
+Bytes PointerFile(const CRenderedPointer& pointer) {
     std::vector<Bytes> frames;
-    for (std::future<Bytes>& frame : pending) {
-        frames.push_back(frame.get());
+    for (const std::vector<CPointerImage>& images : pointer.frames) {
+        frames.push_back(EncodeCursor(images));
     }
-    return EncodeAnimatedCursor(frames, design.jiffiesPerFrame, "KIRVA " + std::string(design.role), "KIRVA");
+    if (frames.size() == 1) {
+        return frames.front();
+    }
+    return EncodeAnimatedCursor(frames, pointer.role->jiffiesPerFrame, "KIRVA " + std::string(pointer.role->role),
+                                "KIRVA");
 }
 
-void WriteDataFolder(const fs::path& folder) {
+void WriteDataFolder(const fs::path& folder, const std::vector<CRenderedPointer>& set) {
     fs::create_directories(folder);
-    // Each pointer is drawn on its own thread: every build runs this.
-    std::vector<std::future<void>> pending;
-    for (const CPointerDesign& design : PointerDesigns()) {
-        pending.push_back(std::async(std::launch::async,
-                                     [&folder, &design] { WriteFile(folder / design.fileName, PointerFile(design)); }));
+    for (const CRenderedPointer& pointer : set) {
+        WriteFile(folder / pointer.role->fileName, PointerFile(pointer));
     }
-    for (std::future<void>& file : pending) {
-        file.get(); // passes on the first failure
-    }
-    WriteFile(folder / kSettingsFileName, SettingsFileBytes(PointerDesigns()));
+    WriteFile(folder / kSettingsFileName, SettingsFileBytes(PointerRoles()));
 }
 
-void WriteSheet(const fs::path& path) {
+void WriteSheet(const fs::path& path, const std::vector<CRenderedPointer>& set, const CRenderer& renderer) {
     std::vector<CSheetEntry> entries;
-    for (const CPointerDesign& design : PointerDesigns()) {
-        entries.push_back(
-            {design.role, RenderPointer(design, kSheetSmallSize, 0), RenderPointer(design, kSheetLargeSize, 0)});
-    }
-    // The normal arrow at every size a file holds, up to the largest.
     std::vector<CSheetSize> sizes;
-    for (const CPointerDesign& design : PointerDesigns()) {
-        if (design.role != kSheetSizesRole) {
-            continue;
-        }
-        for (int size : PointerSizes()) {
-            sizes.push_back({size, RenderPointer(design, size, 0)});
+    for (const CRenderedPointer& pointer : set) {
+        entries.push_back(
+            {pointer.role->role, pointer.FirstFrame(kSheetSmallSize), pointer.FirstFrame(kSheetLargeSize)});
+        if (pointer.role->role == kSheetSizesRole) {
+            for (int size : PointerSizes()) {
+                sizes.push_back({size, pointer.FirstFrame(size)});
+            }
         }
     }
-    WriteFile(path, EncodePng(ComposeContactSheet(entries, sizes)));
+    const std::vector<Bytes> sheet = renderer.Render({{"sheet", ContactSheetDocument(entries, sizes)}});
+    WriteFile(path, ImageChunksOf(sheet.front()));
 }
 
-void WriteHotspots(const fs::path& path) {
+void WriteHotspots(const fs::path& path, const std::vector<CRenderedPointer>& set) {
     std::ostringstream text;
-    for (const CPointerDesign& design : PointerDesigns()) {
-        for (int size : PointerSizes()) {
-            const CPointerImage image = RenderPointer(design, size, 0);
-            text << design.fileName << ' ' << size << ' ' << image.hotspotX << ' ' << image.hotspotY << ' '
-                 << design.role << '\n';
+    for (const CRenderedPointer& pointer : set) {
+        for (const CPointerImage& image : pointer.frames.front()) {
+            text << pointer.role->fileName << ' ' << image.image.width << ' ' << image.hotspotX << ' ' << image.hotspotY
+                 << ' ' << pointer.role->role << '\n';
         }
     }
-    const std::string s = text.str();
-    WriteFile(path, Bytes(s.begin(), s.end()));
+    WriteText(path, text.str());
 }
 
-void WriteReference(const fs::path& folder) {
+void WriteReference(const fs::path& folder, const std::vector<CRenderedPointer>& set) {
     fs::create_directories(folder);
-    for (const CPointerDesign& design : PointerDesigns()) {
-        for (int size : PointerSizes()) {
-            const CPointerImage image = RenderPointer(design, size, 0);
-            WriteFile(folder / (std::string(design.role) + "." + std::to_string(size) + ".bgra"), image.image.bgra);
+    for (const CRenderedPointer& pointer : set) {
+        for (const CPointerImage& image : pointer.frames.front()) {
+            WriteFile(folder / (std::string(pointer.role->role) + "." + std::to_string(image.image.width) + ".bgra"),
+                      image.image.bgra);
         }
     }
+}
+
+void SaveReference(const fs::path& folder, const std::vector<CRenderedPointer>& set) {
+    fs::create_directories(folder);
+    std::ostringstream hotspots;
+    for (const CRenderedPointer& pointer : set) {
+        for (int size : kSavedReferenceSizes) {
+            const CPointerImage& image = pointer.FirstFrame(size);
+            const std::string name = std::string(pointer.role->role) + "." + std::to_string(size);
+            WriteFile(folder / (name + ".png"), image.png);
+            hotspots << pointer.role->role << ' ' << size << ' ' << image.hotspotX << ' ' << image.hotspotY << '\n';
+        }
+    }
+    WriteText(folder / "hotspots.txt", hotspots.str());
 }
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
@@ -147,8 +227,12 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         if (i + 1 >= argc) {
             return std::nullopt;
         }
-        const fs::path value = argv[++i];
-        if (arg == "--data") {
+        const std::string value = argv[++i];
+        if (arg == "--sources") {
+            options.sources = value;
+        } else if (arg == "--renderer") {
+            options.renderer = value;
+        } else if (arg == "--data") {
             options.dataFolder = value;
         } else if (arg == "--sheet") {
             options.sheet = value;
@@ -156,11 +240,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.hotspots = value;
         } else if (arg == "--reference") {
             options.reference = value;
+        } else if (arg == "--save-reference") {
+            options.savedReference = value;
         } else {
             return std::nullopt;
         }
     }
-    if (!options.dataFolder && !options.sheet && !options.hotspots && !options.reference) {
+    if (!options.sources ||
+        (!options.dataFolder && !options.sheet && !options.hotspots && !options.reference && !options.savedReference)) {
         return std::nullopt;
     }
     return options;
@@ -172,23 +259,28 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = ParseArguments(argc, argv);
     if (!options) {
         std::fputs(
-            "usage: pointergen [--data <folder>] [--sheet <file.png>] [--hotspots <file.txt>] "
-            "[--reference <folder>]\n",
+            "usage: pointergen --sources <folder> [--renderer <program>] [--data <folder>] [--sheet <file.png>]\n"
+            "                  [--hotspots <file.txt>] [--reference <folder>] [--save-reference <folder>]\n",
             stderr);
         return 2;
     }
     try {
+        const CRenderer renderer(options->renderer);
+        const std::vector<CRenderedPointer> set = RenderSet(*options->sources, renderer);
         if (options->dataFolder) {
-            WriteDataFolder(*options->dataFolder);
+            WriteDataFolder(*options->dataFolder, set);
         }
         if (options->sheet) {
-            WriteSheet(*options->sheet);
+            WriteSheet(*options->sheet, set, renderer);
         }
         if (options->hotspots) {
-            WriteHotspots(*options->hotspots);
+            WriteHotspots(*options->hotspots, set);
         }
         if (options->reference) {
-            WriteReference(*options->reference);
+            WriteReference(*options->reference, set);
+        }
+        if (options->savedReference) {
+            SaveReference(*options->savedReference, set);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pointergen: %s\n", error.what());

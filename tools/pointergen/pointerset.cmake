@@ -1,6 +1,7 @@
 # The KIRVA pointer set and the release package, for the Windows cross build.
 #
-#   kirva_pointer_data  draws the pointers into out/data beside the exe, with
+#   kirva_pointer_data  renders the drawings of assets/pointers into pointer
+#                       files in out/data beside the exe, with
 #                       KIRVA_pointer.ini mapping each role to its file
 #   kirva_package       KIRVA_pointer-<version>-win64.zip: one folder
 #                       KIRVA_pointer-<version>/ with the exe, data/, the
@@ -14,9 +15,13 @@
 
 include(ExternalProject)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(KIRVA_RSVG_CONVERT rsvg-convert REQUIRED DOC "librsvg's SVG renderer (package librsvg2-bin)")
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH kirva_tools_dir)
 cmake_path(GET kirva_tools_dir PARENT_PATH KIRVA_REPO_DIR)
+set(KIRVA_POINTER_SOURCES ${KIRVA_REPO_DIR}/assets/pointers)
+# A drawing that is added or removed is seen at the next build, too.
+file(GLOB kirva_pointer_drawings CONFIGURE_DEPENDS ${KIRVA_POINTER_SOURCES}/*.svg ${KIRVA_POINTER_SOURCES}/*.css)
 
 set(KIRVA_POINTERGEN_DIR ${CMAKE_BINARY_DIR}/pointergen-host)
 set(KIRVA_POINTERGEN ${KIRVA_POINTERGEN_DIR}/pointergen)
@@ -24,7 +29,7 @@ set(KIRVA_OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(KIRVA_DATA_DIR ${KIRVA_OUT_DIR}/data)
 set(KIRVA_POINTERSET_DIR ${CMAKE_BINARY_DIR}/pointerset)
 set(KIRVA_POINTER_HOTSPOTS ${KIRVA_POINTERSET_DIR}/hotspots.txt)
-# The generator's pictures of every pointer at every size, which the Wine
+# The renderer's pictures of every pointer at every size, which the Wine
 # tests compare with what user32 loads from the files.
 set(KIRVA_POINTER_REFERENCE ${KIRVA_POINTERSET_DIR}/reference)
 # The end-to-end case of the release package finds them through this variable.
@@ -50,10 +55,11 @@ add_custom_command(
   OUTPUT ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTERSET_DIR}/pointers.png
          ${KIRVA_POINTER_REFERENCE}/Arrow.32.bgra
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${KIRVA_DATA_DIR} ${KIRVA_POINTER_REFERENCE}
-  COMMAND ${KIRVA_POINTERGEN} --data ${KIRVA_DATA_DIR} --hotspots ${KIRVA_POINTER_HOTSPOTS}
+  COMMAND ${KIRVA_POINTERGEN} --sources ${KIRVA_POINTER_SOURCES} --renderer ${KIRVA_RSVG_CONVERT}
+          --data ${KIRVA_DATA_DIR} --hotspots ${KIRVA_POINTER_HOTSPOTS}
           --sheet ${KIRVA_POINTERSET_DIR}/pointers.png --reference ${KIRVA_POINTER_REFERENCE}
-  DEPENDS kirva_pointergen_host ${KIRVA_POINTERGEN}
-  COMMENT "Drawing the KIRVA pointer set into ${KIRVA_DATA_DIR}"
+  DEPENDS kirva_pointergen_host ${KIRVA_POINTERGEN} ${kirva_pointer_drawings}
+  COMMENT "Rendering the KIRVA pointer set into ${KIRVA_DATA_DIR}"
   VERBATIM
 )
 add_custom_target(kirva_pointer_data ALL
@@ -116,7 +122,7 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
 # A real consumer of the files: under Wine, user32 loads every shipped pointer
-# at every size; its hotspot and its pixels must be those the generator drew.
+# at every size; its hotspot and its pixels must be those the renderer drew.
 add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp
                                   ${KIRVA_REPO_DIR}/tests/pointerset/wine/PointerImage.cpp)
 target_link_libraries(kirva_cursor_probe PRIVATE kirva_warnings)

@@ -1,0 +1,101 @@
+// The drawings the set is rendered from, and the generator's reading of them.
+
+#include "MPointerFileReader.h"
+#include "MPointerRoles.h"
+#include "MSvgDrawing.h"
+
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace kirva::testing {
+namespace {
+
+using pointergen::CSvgDrawing;
+
+std::string ReadText(const std::filesystem::path& path) {
+    const FileBytes bytes = ReadFileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string Document(const std::string& inside, const std::string& viewBox = "0 0 32 32") {
+    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"" +
+           viewBox + "\">\n" + inside + "\n</svg>\n";
+}
+
+const std::string kHotspot = "<circle id=\"hotspot\" cx=\"1.6\" cy=\"1.6\" r=\"0.5\"/>";
+
+TEST(Drawings, EveryRoleHasOneWithAHotspotAndTheAnimatedOnesASpinner) {
+    const std::filesystem::path folder = KIRVA_POINTER_SOURCES;
+    std::set<std::string> expected{"style.css"};
+    for (const pointergen::CPointerRole& role : pointergen::PointerRoles()) {
+        const std::string name = std::string(role.role) + ".svg";
+        expected.insert(name);
+        SCOPED_TRACE(name);
+        try {
+            const CSvgDrawing drawing(ReadText(folder / name), name);
+            EXPECT_EQ(drawing.HasSpinner(), role.frameCount > 1);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+    // A drawing that no role uses would be left out of the set unnoticed.
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        found.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(found, expected);
+}
+
+TEST(Drawings, OnesThatAreNotPlainDrawingsOnTheGridAreRefused) {
+    const struct {
+        const char* why;
+        std::string text;
+    } cases[] = {
+        {"not SVG", "<html><circle id=\"hotspot\" cx=\"1\" cy=\"1\"/></html>"},
+        {"another grid", Document(kHotspot, "0 0 24 24")},
+        {"no hotspot", Document("<path d=\"M 0 0 L 4 4 Z\"/>")},
+        {"a hotspot that is not a circle", Document("<rect id=\"hotspot\" x=\"1\" y=\"1\" width=\"1\" height=\"1\"/>")},
+        {"a hotspot with units", Document("<circle id=\"hotspot\" cx=\"1.6mm\" cy=\"1.6\" r=\"0.5\"/>")},
+        {"a hotspot off the grid", Document("<circle id=\"hotspot\" cx=\"32\" cy=\"1.6\" r=\"0.5\"/>")},
+        {"a moved hotspot", Document("<g transform=\"translate(4 0)\">" + kHotspot + "</g>")},
+        {"a script", Document(kHotspot + "<script>alert(1)</script>")},
+        {"an event handler", Document(kHotspot + "<rect onclick=\"x()\" width=\"1\" height=\"1\"/>")},
+        {"an image elsewhere", Document(kHotspot + "<image xlink:href=\"file:///etc/passwd\"/>")},
+        {"a link elsewhere", Document(kHotspot + "<use href=\"other.svg#arrow\"/>")},
+        {"a paint elsewhere", Document(kHotspot + "<path fill=\"url(other.svg#green)\" d=\"M 0 0\"/>")},
+        {"a style sheet elsewhere", "<?xml-stylesheet href=\"look.css\"?>" + Document(kHotspot)},
+        {"an imported style", Document(kHotspot + "<style>@import \"look.css\";</style>")},
+        {"declared entities", "<!DOCTYPE svg [<!ENTITY x \"y\">]>" + Document(kHotspot)},
+        {"a spinner turned otherwise", Document(kHotspot + "<g id=\"spinner\" transform=\"translate(1 1)\"/>")},
+        {"an unterminated tag", Document(kHotspot + "<path d=\"M 0 0\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_THROW(CSvgDrawing(c.text, "test.svg"), std::runtime_error);
+    }
+}
+
+TEST(Drawings, TheRenderedDocumentPutsTheHotspotOnAPixelCentreAndTurnsTheSpinner) {
+    const CSvgDrawing drawing(Document("<!-- <circle id=\"hotspot\"> in a comment is no hotspot -->" + kHotspot +
+                                       "<g id=\"spinner\" transform=\"rotate(10, 16 16)\"><path d=\"M 0 0\"/></g>"),
+                              "test.svg");
+    EXPECT_DOUBLE_EQ(drawing.Hotspot().x, 1.6);
+    // 1.6 units at 8 pixels a unit is pixel 12.8: pixel 12 holds it, and the
+    // view moves by 0.3 pixels, 0.0375 units, to put it on that pixel's centre.
+    EXPECT_EQ(drawing.HotspotPixel(256).x, 12);
+    EXPECT_EQ(drawing.HotspotPixel(32).y, 1);
+    const std::string big = drawing.RenderDocument(256, 0.25, ".a { fill: red; }");
+    EXPECT_NE(big.find("width=\"256\" height=\"256\" viewBox=\"0.0375 0.0375 32 32\""), std::string::npos) << big;
+    EXPECT_NE(big.find("<style type=\"text/css\"><![CDATA[\n.a { fill: red; }]]></style>"), std::string::npos);
+    EXPECT_NE(big.find("transform=\"rotate(100 16 16)\""), std::string::npos) << big;
+    EXPECT_EQ(big.find("viewBox=\"0 0 32 32\""), std::string::npos) << "the design grid is left in";
+    // At 32 pixels the hotspot pixel 1 has its centre at 1.5: the view moves by 0.1.
+    EXPECT_NE(drawing.RenderDocument(32, 0.0, "").find("viewBox=\"0.1"), std::string::npos);
+    EXPECT_THROW((void)drawing.RenderDocument(32, 0.0, "]]>"), std::runtime_error);
+}
+
+} // namespace
+} // namespace kirva::testing

@@ -1,0 +1,67 @@
+#pragma once
+
+// One pointer drawing as the designer keeps it: a plain SVG document on the
+// 32 x 32 design grid (viewBox "0 0 32 32"), with its click point marked by a
+// circle with the id "hotspot" and, in an animated pointer, a group with the
+// id "spinner" turned by transform="rotate(angle cx cy)".
+//
+// Only what the build needs is read from the text, by a small scanner of
+// tags; everything else reaches the renderer as the designer wrote it.
+
+#include <string>
+#include <string_view>
+
+namespace kirva::pointergen {
+
+inline constexpr double kDesignGrid = 32.0;
+
+struct CDesignPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct CPixel {
+    int x = 0;
+    int y = 0;
+};
+
+class CSvgDrawing {
+public:
+    // Reads a drawing. Throws std::runtime_error, naming `name`, for a
+    // document that is not one: no design grid, no hotspot, a script or a
+    // reference to anything outside the document.
+    CSvgDrawing(std::string text, std::string name);
+
+    const std::string& Name() const { return mName; }
+    CDesignPoint Hotspot() const { return mHotspot; }
+    bool HasSpinner() const { return mSpinner.valueLength > 0; }
+
+    // The pixel that holds the hotspot at a size: the design point lands on
+    // the centre of that pixel, so the click point and the strokes through
+    // it stay crisp at every size.
+    CPixel HotspotPixel(int size) const;
+
+    // The document the renderer draws for one image: `size` pixels square,
+    // its view shifted to put the hotspot on a pixel centre, `style` (CSS)
+    // added, and the spinner turned on by `turn` of a full turn.
+    std::string RenderDocument(int size, double turn, std::string_view style) const;
+
+private:
+    // Where an attribute's value lies in mText.
+    struct ValueSpan {
+        std::size_t valueBegin = 0;
+        std::size_t valueLength = 0;
+    };
+
+    std::string mText;
+    std::string mName;
+    std::size_t mRootBegin = 0;  // the root <svg ...> start tag in mText
+    std::size_t mRootEnd = 0;    // just past its '>'
+    std::string mRootAttributes; // its attributes but width, height and viewBox
+    CDesignPoint mHotspot;
+    ValueSpan mSpinner; // the value of the spinner's transform, if any
+    double mSpinnerAngle = 0.0;
+    CDesignPoint mSpinnerCentre;
+};
+
+} // namespace kirva::pointergen
