@@ -94,7 +94,9 @@ TEST(Drawings, TheRenderedDocumentPutsTheHotspotOnAPixelCentreAndTurnsTheSpinner
     EXPECT_EQ(big.find("viewBox=\"0 0 32 32\""), std::string::npos) << "the design grid is left in";
     // At 32 pixels the hotspot pixel 1 has its centre at 1.5: the view moves by 0.1.
     EXPECT_NE(drawing.RenderDocument(32, 0.0, "").find("viewBox=\"0.1"), std::string::npos);
-    EXPECT_THROW((void)drawing.RenderDocument(32, 0.0, "]]>"), std::runtime_error);
+    for (const char* style : {"]]>", "@import \"more.css\";", ".a { fill: url(look.svg#green); }"}) {
+        EXPECT_THROW((void)drawing.RenderDocument(32, 0.0, style), std::runtime_error) << style;
+    }
 }
 
 } // namespace

@@ -297,8 +297,8 @@ CPixel CSvgDrawing::HotspotPixel(int size) const {
 }
 
 std::string CSvgDrawing::RenderDocument(int size, double turn, std::string_view style) const {
-    if (style.find("]]>") != std::string_view::npos) {
-        throw std::runtime_error("the style must not contain \"]]>\"");
+    if (style.find("]]>") != std::string_view::npos || LeavesTheDocument(style)) {
+        throw std::runtime_error("the style must not contain \"]]>\" nor refer to anything outside the document");
     }
     // The pixel position of the design origin that puts the hotspot on the
     // centre of its pixel, as a view box that starts that far off the origin.
