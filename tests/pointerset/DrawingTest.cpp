@@ -5,6 +5,9 @@
 #include "MSvgDrawing.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -97,6 +100,40 @@ TEST(Drawings, TheRenderedDocumentPutsTheHotspotOnAPixelCentreAndTurnsTheSpinner
     for (const char* style : {"]]>", "@import \"more.css\";", ".a { fill: url(look.svg#green); }"}) {
         EXPECT_THROW((void)drawing.RenderDocument(32, 0.0, style), std::runtime_error) << style;
     }
+}
+
+// The generator stops with a message and status 1, and writes no pointer
+// files, when a drawing is missing or the renderer fails.
+TEST(Drawings, TheGeneratorStopsWhenADrawingIsMissingOrTheRendererFails) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("kirva-drawing-test-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "sources");
+    for (const auto& entry : std::filesystem::directory_iterator(KIRVA_POINTER_SOURCES)) {
+        if (entry.path().filename() != "Hand.svg") {
+            std::filesystem::copy(entry.path(), root / "sources");
+        }
+    }
+    const struct {
+        const char* why;
+        std::string sources;
+        std::string renderer;
+    } cases[] = {
+        {"a drawing is missing", (root / "sources").string(), KIRVA_RSVG_CONVERT},
+        {"the renderer fails", KIRVA_POINTER_SOURCES, "false"},
+        {"there is no renderer", KIRVA_POINTER_SOURCES, (root / "no-renderer").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::filesystem::path data = root / "data";
+        const std::string command = std::string("'") + KIRVA_POINTERGEN + "' --sources '" + c.sources +
+                                    "' --renderer '" + c.renderer + "' --data '" + data.string() + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_FALSE(std::filesystem::exists(data));
+    }
+    std::filesystem::remove_all(root);
 }
 
 } // namespace
