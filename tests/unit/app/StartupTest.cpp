@@ -11,6 +11,7 @@ using testing::Calls;
 using testing::CFakeHost;
 using testing::FakeFile;
 
+constexpr std::u16string_view kSettingsPath = u"C:\\Tool\\data\\KIRVA_pointer.ini";
 const std::u16string kInitFailedBox = u"アプリケーションの初期化に失敗しました。\r\n80040201";
 
 TEST(Startup, LoadsTheSettingsBesideTheExecutable) {
@@ -59,29 +60,41 @@ TEST(Startup, RenamedCopyDoesNotReadTheOriginalSettings) {
     EXPECT_EQ(host.Boxes()[0].text, kInitFailedBox);
 }
 
-TEST(Startup, AnUnloadableSettingsFileShowsOnlyTheStartupErrorBox) {
+// Every failed start ends in one error box and writes nothing: the settings
+// file that cannot be loaded shows the start-up error, any other failure its
+// own number and description.
+TEST(Startup, AFailedStartShowsOnlyTheErrorBox) {
     const struct {
         const char* name;
+        bool settingsFile; // a settings file with one role is laid out first
         void (*arrange)(CFakeHost&);
+        std::u16string box;
     } cases[] = {
-        {"missing", [](CFakeHost&) {}},
-        {"hidden", [](CFakeHost& host) { host.File(u"C:\\Tool\\data\\KIRVA_pointer.ini")->hidden = true; }},
-        {"system", [](CFakeHost& host) { host.File(u"C:\\Tool\\data\\KIRVA_pointer.ini")->system = true; }},
-        {"a directory", [](CFakeHost& host) { host.File(u"C:\\Tool\\data\\KIRVA_pointer.ini")->directory = true; }},
-        {"locked", [](CFakeHost& host) { host.File(u"C:\\Tool\\data\\KIRVA_pointer.ini")->locked = true; }},
-        {"unreadable", [](CFakeHost& host) { host.FailCall("read C:\\Tool\\data\\KIRVA_pointer.ini 13", 23); }},
+        {"missing", false, [](CFakeHost&) {}, kInitFailedBox},
+        {"hidden", true, [](CFakeHost& host) { host.File(kSettingsPath)->hidden = true; }, kInitFailedBox},
+        {"system", true, [](CFakeHost& host) { host.File(kSettingsPath)->system = true; }, kInitFailedBox},
+        {"a directory", true, [](CFakeHost& host) { host.File(kSettingsPath)->directory = true; }, kInitFailedBox},
+        {"locked", true, [](CFakeHost& host) { host.File(kSettingsPath)->locked = true; }, kInitFailedBox},
+        {"unreadable", true, [](CFakeHost& host) { host.FailCall("read C:\\Tool\\data\\KIRVA_pointer.ini 13", 23); },
+         kInitFailedBox},
+        {"a host failure is shown with its own number", false,
+         [](CFakeHost& host) { host.FailCall("appdir", 122, u"システム コールに渡されるデータ領域が小さすぎます。"); },
+         u"システム コールに渡されるデータ領域が小さすぎます。\r\n0000007A"},
+        {"a base name too long to join is shown as the overflow error", false,
+         [](CFakeHost& host) { host.exeBaseName = std::u16string(40000, u'k'); },
+         u"オーバーフローしました。\r\n00000006"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CFakeHost host;
-        if (std::string(c.name) != "missing") {
-            host.AddFile(u"C:\\Tool\\data\\KIRVA_pointer.ini", "Arrow=a.cur\r\n");
+        if (c.settingsFile) {
+            host.AddFile(kSettingsPath, "Arrow=a.cur\r\n");
         }
         c.arrange(host);
 
         EXPECT_EQ(LoadStartupSettings(host), nullptr);
         ASSERT_EQ(host.Boxes().size(), 1U);
-        EXPECT_EQ(host.Boxes()[0].text, kInitFailedBox);
+        EXPECT_EQ(host.Boxes()[0].text, c.box);
         EXPECT_EQ(host.Boxes()[0].style, 0x10U);
         EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
         EXPECT_TRUE(host.CallsStartingWith({"create", "set"}).empty()) << "a failed start writes nothing";
@@ -94,22 +107,6 @@ TEST(Startup, ASettingsFileWithoutRolesStillStarts) {
     host.AddFile(u"C:\\Tool\\data\\KIRVA_pointer.ini", "[Pointers]\r\n");
     EXPECT_NE(LoadStartupSettings(host), nullptr);
     EXPECT_TRUE(host.Boxes().empty());
-}
-
-TEST(Startup, AHostFailureIsShownWithItsOwnNumber) {
-    CFakeHost host;
-    host.FailCall("appdir", 122, u"システム コールに渡されるデータ領域が小さすぎます。");
-    EXPECT_EQ(LoadStartupSettings(host), nullptr);
-    ASSERT_EQ(host.Boxes().size(), 1U);
-    EXPECT_EQ(host.Boxes()[0].text, u"システム コールに渡されるデータ領域が小さすぎます。\r\n0000007A");
-}
-
-TEST(Startup, ABaseNameTooLongToJoinIsShownAsTheOverflowError) {
-    CFakeHost host;
-    host.exeBaseName = std::u16string(40000, u'k');
-    EXPECT_EQ(LoadStartupSettings(host), nullptr);
-    ASSERT_EQ(host.Boxes().size(), 1U);
-    EXPECT_EQ(host.Boxes()[0].text, u"オーバーフローしました。\r\n00000006");
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "common/MErrors.h"
-#include "common/MTexts.h"
 #include "tests/fake/CFakeHost.h"
 
 namespace kirva {
@@ -43,21 +43,30 @@ TEST(CombinePath, JoinsWithExactlyOneBackslash) {
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(Utf8(c.base) + " + " + Utf8(c.tail));
-        const std::u16string base = c.base;
-        const std::u16string tail = c.tail;
-        EXPECT_EQ(CombinePath(base, tail), c.joined);
-        EXPECT_EQ(CombinePath(base, tail), c.joined) << "a second call must give the same result";
-        EXPECT_EQ(base, c.base);
-        EXPECT_EQ(tail, c.tail);
+        EXPECT_EQ(CombinePath(c.base, c.tail), c.joined);
+        EXPECT_EQ(CombinePath(c.base, c.tail), c.joined) << "a second call must give the same result";
     }
 }
 
-TEST(CombinePath, TailLengthLimitIsThatOfASigned16BitCount) {
-    const std::u16string longest = std::u16string(32766, u'\\') + u"x";
-    EXPECT_EQ(CombinePath(u"C:", longest), u"C:\\x");
+// Both texts are taken as views by value and the result is a new text, so
+// the join cannot change either argument.
+static_assert(std::is_same_v<decltype(&CombinePath), std::u16string (*)(std::u16string_view, std::u16string_view)>);
 
-    const std::u16string longestPlain(32767, u'a');
-    EXPECT_EQ(CombinePath(u"C:", longestPlain).size(), 3U + 32767U);
+TEST(CombinePath, TailLengthLimitIsThatOfASigned16BitCount) {
+    const struct {
+        const char* name;
+        std::u16string base;
+        std::u16string tail;
+        std::u16string joined;
+    } joined[] = {
+        {"32,766 backslashes, then a name", u"C:", std::u16string(32766, u'\\') + u"x", u"C:\\x"},
+        {"32,767 characters", u"C:", std::u16string(32767, u'a'), u"C:\\" + std::u16string(32767, u'a')},
+        {"32,766 backslashes only", u"C:\\Tool", std::u16string(32766, u'\\'), u"C:\\Tool\\"},
+    };
+    for (const auto& row : joined) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CombinePath(row.base, row.tail), row.joined);
+    }
 
     const struct {
         const char* name;
@@ -73,10 +82,9 @@ TEST(CombinePath, TailLengthLimitIsThatOfASigned16BitCount) {
             ADD_FAILURE() << "expected the overflow error";
         } catch (const CAppError& error) {
             EXPECT_EQ(error.Number(), 6);
-            EXPECT_EQ(error.Description(), texts::kOverflow);
+            EXPECT_EQ(error.Description(), u"オーバーフローしました。");
         }
     }
-    EXPECT_EQ(CombinePath(u"C:\\Tool", std::u16string(32766, u'\\')), u"C:\\Tool\\");
 }
 
 TEST(ShowMessage, EmptyTitleMeansTheApplicationTitle) {
@@ -124,7 +132,7 @@ TEST(ShowErrorMessage, NumberLineIsEightUpperCaseHexDigits) {
         ASSERT_EQ(host.Boxes().size(), 1U);
         EXPECT_EQ(host.Boxes()[0].text, std::u16string(u"説明\r\n") + c.line);
         EXPECT_EQ(host.Boxes()[0].style, 0x10U);
-        EXPECT_EQ(host.Boxes()[0].caption, texts::kAppTitle);
+        EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
     }
 }
 
