@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 
-#include "common/MTexts.h"
 #include "pointers/MPointerScheme.h"
 #include "tests/fake/CFakeHost.h"
 
@@ -24,6 +23,8 @@ constexpr std::u16string_view kCursors = u"Control Panel\\Cursors";
 const std::u16string kConfirmMy = u"マウスポインタをKIRVAデザインに切り替えます。\r\nよろしいですか？";
 const std::u16string kConfirmWindows = u"マウスポインタをWindows標準のデザインに切り替えます。\r\nよろしいですか？";
 const std::u16string kFinished = u"マウスポインタの切り替えが終了しました。";
+const std::u16string kAppTitle = u"KIRVA マウスポインタ切り替えツール";
+const std::u16string kPointerSetFailed = u"マウスポインタの設定に失敗しました。";
 
 const std::vector<std::string> kRoles = {"AppStarting", "Arrow",    "Crosshair", "Hand",    "Help",
                                          "IBeam",       "No",       "NWPen",     "SizeAll", "SizeNESW",
@@ -91,13 +92,24 @@ TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
 
     SetToMyPointer(host, settings);
 
-    EXPECT_EQ(host.AllCalls(),
-              (Calls{"title", "box 0x21", "lock", "create HKCU\\Control Panel\\Cursors", "appdir",
+    // Every call of the switch but how a box finds its caption, which the
+    // boxes themselves show.
+    Calls switchCalls;
+    for (const std::string& call : host.AllCalls()) {
+        if (call != "title") {
+            switchCalls.push_back(call);
+        }
+    }
+    EXPECT_EQ(switchCalls,
+              (Calls{"box 0x21", "lock", "create HKCU\\Control Panel\\Cursors", "appdir",
                      "exists C:\\Tool\\data\\arrow.cur", "set Arrow", "appdir", "exists C:\\Tool\\data\\sub\\busy.ani",
-                     "set Wait", "set Scheme Source", "set ", "closekey", "spi 0x57", "unlock", "title", "box 0x40"}));
+                     "set Wait", "set Scheme Source", "set ", "closekey", "spi 0x57", "unlock", "box 0x40"}));
     EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMy, kFinished}));
     EXPECT_EQ(host.Boxes()[0].style, 0x21U);
     EXPECT_EQ(host.Boxes()[1].style, 0x40U);
+    for (const auto& box : host.Boxes()) {
+        EXPECT_EQ(box.caption, kAppTitle) << Utf8(box.text);
+    }
 
     EXPECT_EQ(Role("Arrow"), Sz(u"C:\\Tool\\data\\arrow.cur"));
     EXPECT_EQ(Role("Wait"), Sz(u"C:\\Tool\\data\\sub\\busy.ani"));
@@ -152,16 +164,20 @@ TEST_F(SwitchTest, StandardSwitchEmptiesEveryRoleWithZeroDataBytes) {
     }
 }
 
+// Only OK (1) is yes: Cancel (2), and any other code a box may give, such as
+// 0 for a box that could not be shown or 7 (No), ends the switch untouched.
 TEST_F(SwitchTest, AnythingButOkTouchesNothing) {
     LoadSettings(AllRolesSettings());
-    for (bool custom : {true, false}) {
-        SCOPED_TRACE(custom ? "custom" : "standard");
-        host.ClearCalls();
-        host.QueueAnswers({2});
-        custom ? SetToMyPointer(host, settings) : SetToWindowsPointer(host);
-        EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21"}));
-        EXPECT_FALSE(host.KeyExists(kCursors)) << "the key must not even be created";
-        EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
+    for (const std::int32_t answer : {2, 0, 7}) {
+        for (const bool custom : {true, false}) {
+            SCOPED_TRACE(std::string(custom ? "custom" : "standard") + ", answer " + std::to_string(answer));
+            host.ClearCalls();
+            host.QueueAnswers({answer});
+            custom ? SetToMyPointer(host, settings) : SetToWindowsPointer(host);
+            EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21"}));
+            EXPECT_FALSE(host.KeyExists(kCursors)) << "the key must not even be created";
+            EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
+        }
     }
 }
 
@@ -177,20 +193,24 @@ TEST_F(SwitchTest, SettingsWithoutRolesStillFinishTheSwitch) {
     EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
 }
 
-TEST(CustomSwitch, StopsAtTheFirstBadRoleAndKeepsWhatWasWritten) {
+// A bad role stops either switch there: the roles before it keep what the
+// switch wrote, it and the rest their old values, and nothing finishes.
+TEST(Switches, StopAtTheFirstBadRoleAndKeepWhatWasWritten) {
     enum class Fault { Missing, Hidden, System, Directory, WriteFails };
     const struct {
         const char* name;
+        bool custom;
         Fault fault;
         std::size_t role; // index into kRoles
     } cases[] = {
-        {"first role missing", Fault::Missing, 0},
-        {"Help missing", Fault::Missing, 4},
-        {"hidden file", Fault::Hidden, 6},
-        {"system file", Fault::System, 9},
-        {"directory of that name", Fault::Directory, 14},
-        {"write of No fails", Fault::WriteFails, 6},
-        {"write of Wait fails", Fault::WriteFails, 14},
+        {"first role missing", true, Fault::Missing, 0},
+        {"Help missing", true, Fault::Missing, 4},
+        {"hidden file", true, Fault::Hidden, 6},
+        {"system file", true, Fault::System, 9},
+        {"directory of that name", true, Fault::Directory, 14},
+        {"write of No fails", true, Fault::WriteFails, 6},
+        {"write of Wait fails", true, Fault::WriteFails, 14},
+        {"standard switch, write of No fails", false, Fault::WriteFails, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,11 +230,11 @@ TEST(CustomSwitch, StopsAtTheFirstBadRoleAndKeepsWhatWasWritten) {
         case Fault::WriteFails: host.FailCall("set " + bad, 5); break;
         }
 
-        SetToMyPointer(host, tool.settings);
+        c.custom ? SetToMyPointer(host, tool.settings) : SetToWindowsPointer(host);
 
         for (std::size_t i = 0; i < kRoles.size(); ++i) {
-            const auto expected = i < c.role ? Sz(u"C:\\Tool\\data\\" + Utf16(kRoles[i]) + u".cur") : Sz(u"old");
-            EXPECT_EQ(tool.Role(kRoles[i]), expected) << kRoles[i];
+            const RegValue written = c.custom ? Sz(u"C:\\Tool\\data\\" + Utf16(kRoles[i]) + u".cur") : EmptySz();
+            EXPECT_EQ(tool.Role(kRoles[i]), i < c.role ? written : Sz(u"old")) << kRoles[i];
         }
         EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source")->data[0], std::byte{2}) << "finishing must not run";
         EXPECT_EQ(host.RegValueOf(kCursors, u""), Sz(u"Old scheme"));
@@ -222,10 +242,11 @@ TEST(CustomSwitch, StopsAtTheFirstBadRoleAndKeepsWhatWasWritten) {
         EXPECT_EQ(host.CallsStartingWith({"closekey"}).size(), 1U) << "the key is closed exactly once";
         EXPECT_EQ(host.OpenKeyCount(), 0);
         const std::u16string expectedBox = c.fault == Fault::WriteFails
-                                               ? u"マウスポインタの設定に失敗しました。\r\n80040203"
+                                               ? kPointerSetFailed + u"\r\n80040203"
                                                : u"マウスポインタファイルがありません。" + badPath + u"\r\n80040204";
-        EXPECT_EQ(tool.BoxTexts(), (std::vector<std::u16string>{kConfirmMy, expectedBox}));
+        EXPECT_EQ(tool.BoxTexts(), (std::vector<std::u16string>{c.custom ? kConfirmMy : kConfirmWindows, expectedBox}));
         EXPECT_EQ(host.Boxes().back().style, 0x10U);
+        EXPECT_EQ(host.Boxes().back().caption, kAppTitle);
         // The key is closed, then the lock released, before the error box is shown.
         const Calls scheme = host.SchemeCalls();
         ASSERT_GE(scheme.size(), 3U);
@@ -233,32 +254,65 @@ TEST(CustomSwitch, StopsAtTheFirstBadRoleAndKeepsWhatWasWritten) {
     }
 }
 
-TEST_F(SwitchTest, StandardSwitchStopsAtAFailedWrite) {
-    SeedOldScheme();
-    host.FailCall("set No", 5);
-    SetToWindowsPointer(host);
+// One failure injected before any role is written: the boxes say what
+// failed, and the key and the registry are left as they were.
+TEST(Switches, OneFailureBeforeTheRolesShowsItsBoxesAndWritesNothing) {
+    const std::string create = "create HKCU\\Control Panel\\Cursors";
+    const struct {
+        const char* name;
+        std::function<void(Tool&)> prepare;
+        bool custom;
+        bool standard;
+        std::vector<std::u16string> boxes;
+        Calls calls; // the message box, file test and registry calls
+    } cases[] = {
+        {"the key cannot be created: the code only in the custom switch",
+         [&](Tool& t) { t.host.FailCall(create, 1021); },
+         true,
+         true,
+         {kConfirmMy, kPointerSetFailed + u"(1021)\r\n80040202", kConfirmWindows, kPointerSetFailed + u"\r\n80040202"},
+         {"box 0x21", create, "box 0x10", "box 0x21", create, "box 0x10"}},
+        {"a failing host service goes to the error box",
+         [](Tool& t) { t.host.FailCall("exists C:\\Tool\\data\\a.cur", 3, u"指定されたパスが見つかりません。"); },
+         true,
+         false,
+         {kConfirmMy, u"指定されたパスが見つかりません。\r\n00000003"},
+         {"box 0x21", create, "exists C:\\Tool\\data\\a.cur", "closekey", "box 0x10"}},
+        {"a failing confirmation box is reported without touching the registry",
+         [](Tool& t) { t.host.FailCall("box 0x21", 1400, u"ウィンドウ ハンドルが無効です。"); },
+         false,
+         true,
+         {u"ウィンドウ ハンドルが無効です。\r\n00000578"},
+         {"box 0x21", "box 0x10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool tool;
+        tool.SeedOldScheme();
+        tool.LoadSettings("Arrow=a.cur\r\n");
+        tool.AddPointer(u"C:\\Tool\\data\\a.cur");
+        c.prepare(tool);
 
-    for (std::size_t i = 0; i < kRoles.size(); ++i) {
-        EXPECT_EQ(Role(kRoles[i]), i < 6 ? EmptySz() : Sz(u"old")) << kRoles[i];
+        if (c.custom) {
+            SetToMyPointer(tool.host, tool.settings);
+        }
+        if (c.standard) {
+            SetToWindowsPointer(tool.host);
+        }
+
+        EXPECT_EQ(tool.BoxTexts(), c.boxes);
+        for (const auto& box : tool.host.Boxes()) {
+            EXPECT_EQ(box.caption, kAppTitle) << Utf8(box.text);
+        }
+        EXPECT_EQ(tool.host.Boxes().back().style, 0x10U);
+        EXPECT_EQ(tool.host.CallsStartingWith({"box", "create", "exists", "set", "closekey", "spi"}), c.calls);
+        EXPECT_EQ(tool.host.OpenKeyCount(), 0);
+        for (const std::string& role : kRoles) {
+            EXPECT_EQ(tool.Role(role), Sz(u"old")) << role;
+        }
+        EXPECT_EQ(tool.host.RegValueOf(kCursors, u"Scheme Source")->data[0], std::byte{2});
+        EXPECT_EQ(tool.host.RegValueOf(kCursors, u""), Sz(u"Old scheme"));
     }
-    EXPECT_EQ(host.RegValueOf(kCursors, u""), Sz(u"Old scheme"));
-    EXPECT_TRUE(host.SpiCalls().empty());
-    EXPECT_EQ(host.OpenKeyCount(), 0);
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::u16string>{kConfirmWindows, u"マウスポインタの設定に失敗しました。\r\n80040203"}));
-}
-
-TEST_F(SwitchTest, KeyOpenFailureShowsTheCodeOnlyInTheCustomSwitch) {
-    LoadSettings(AllRolesSettings());
-    host.FailCall("create HKCU\\Control Panel\\Cursors", 1021);
-
-    SetToMyPointer(host, settings);
-    SetToWindowsPointer(host);
-
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::u16string>{kConfirmMy, u"マウスポインタの設定に失敗しました。(1021)\r\n80040202",
-                                           kConfirmWindows, u"マウスポインタの設定に失敗しました。\r\n80040202"}));
-    EXPECT_TRUE(host.CallsStartingWith({"set", "closekey", "spi", "exists"}).empty());
 }
 
 TEST_F(SwitchTest, FailuresWhileFinishingAreIgnored) {
@@ -315,21 +369,6 @@ TEST_F(SwitchTest, OneFileForSeveralRolesIsTestedForEachOfThem) {
               (Calls{"exists C:\\Tool\\data\\same.cur", "set Arrow", "exists C:\\Tool\\data\\same.cur", "set Help",
                      "exists C:\\Tool\\data\\same.cur", "set Wait", "set Scheme Source", "set "}));
     EXPECT_EQ(BoxTexts().back(), kFinished);
-}
-
-TEST_F(SwitchTest, AFailingHostServiceGoesToTheErrorBox) {
-    LoadSettings("Arrow=a.cur\r\n");
-    host.FailCall("exists C:\\Tool\\data\\a.cur", 3, u"指定されたパスが見つかりません。");
-    SetToMyPointer(host, settings);
-    EXPECT_EQ(BoxTexts().back(), u"指定されたパスが見つかりません。\r\n00000003");
-    EXPECT_EQ(host.OpenKeyCount(), 0);
-}
-
-TEST_F(SwitchTest, AFailingConfirmationBoxIsReportedWithoutTouchingTheRegistry) {
-    host.FailCall("box 0x21", 1400, u"ウィンドウ ハンドルが無効です。");
-    SetToWindowsPointer(host);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{u"ウィンドウ ハンドルが無効です。\r\n00000578"}));
-    EXPECT_FALSE(host.KeyExists(kCursors));
 }
 
 // The switch lock is taken once the user has said OK and held from the key's
