@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +19,6 @@
 #include <vector>
 
 #include "common/MCommon.h"
-#include "common/MTexts.h"
-#include "pointers/MPointerScheme.h"
 #include "pointers/MSwitchPointers.h"
 #include "tests/fake/CFakeHost.h"
 
@@ -80,20 +79,52 @@ std::optional<EFailure> Classify(const std::string& call) {
 // code that failing registry calls return.
 constexpr std::int32_t kHostErrorCode = 1450;
 const std::u16string kHostErrorText = u"システム リソースが不足しているため、要求されたサービスを完了できません。";
+const std::u16string kHostErrorNumberLine = u"000005AA"; // 1450
 constexpr std::int32_t kRegistryErrorCode = 1021;
 
 const std::string kSettings = "[KIRVA]\r\nArrow=arrow.cur\r\nIBeam=\r\nHand=same.cur\r\nWait=same.cur\r\n";
+const std::u16string kAppTitle = u"KIRVA マウスポインタ切り替えツール";
+const std::u16string kPointerSetFailed = u"マウスポインタの設定に失敗しました。";
+const std::u16string kFinished = u"マウスポインタの切り替えが終了しました。";
+
+using CValues = std::map<std::u16string, RegValue>;
+
+RegValue Sz(std::u16string_view text) { return {kRegSz, WideRegSz(text)}; }
+RegValue EmptySz() { return {kRegSz, {}}; }
+RegValue Dword0() { return {kRegDword, std::vector<std::byte>(4, std::byte{0})}; }
+
+// What a complete custom switch writes for kSettings: the full paths of the
+// three roles that name a file, and the two finishing values.
+CValues CustomSwitchValues() {
+    return {{u"Arrow", Sz(u"C:\\Tool\\data\\arrow.cur")},
+            {u"Hand", Sz(u"C:\\Tool\\data\\same.cur")},
+            {u"Wait", Sz(u"C:\\Tool\\data\\same.cur")},
+            {u"Scheme Source", Dword0()},
+            {u"", EmptySz()}};
+}
+
+// What a complete standard switch writes: every role empty, and the two
+// finishing values.
+CValues StandardSwitchValues() {
+    CValues values{{u"Scheme Source", Dword0()}, {u"", EmptySz()}};
+    for (const char16_t* role : {u"AppStarting", u"Arrow", u"Crosshair", u"Hand", u"Help", u"IBeam", u"No", u"NWPen",
+                                 u"SizeAll", u"SizeNESW", u"SizeNS", u"SizeNWSE", u"SizeWE", u"UpArrow", u"Wait"}) {
+        values[role] = EmptySz();
+    }
+    return values;
+}
 
 // Every value a switch writes: the roles and the two bookkeeping values.
 std::vector<std::u16string> WrittenNames() {
-    std::vector<std::u16string> names = PointerRoles();
-    names.emplace_back(kSchemeSourceValue);
-    names.emplace_back(u"");
+    std::vector<std::u16string> names;
+    for (const auto& [name, value] : StandardSwitchValues()) {
+        names.push_back(name);
+    }
     return names;
 }
 
 RegValue OldValue(std::u16string_view name) {
-    if (name == kSchemeSourceValue) {
+    if (name == u"Scheme Source") {
         return {kRegDword, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}}};
     }
     return {kRegSz, WideRegSz(u"old " + std::u16string(name))};
@@ -120,13 +151,14 @@ struct CSwitch {
     const char* name;
     std::function<void(CSweepTool&)> run;
     std::u16string keyOpenDescription; // what the key-open error says for kRegistryErrorCode
+    CValues written;                   // every value a complete run writes, with its data
 };
 
 const CSwitch kSwitches[] = {
-    {"custom switch", [](CSweepTool& tool) { SetToMyPointer(tool.host, tool.settings); },
-     std::u16string(texts::kPointerSetFailed) + u"(1021)"},
-    {"standard switch", [](CSweepTool& tool) { SetToWindowsPointer(tool.host); },
-     std::u16string(texts::kPointerSetFailed)},
+    {"custom switch", [](CSweepTool& tool) { SetToMyPointer(tool.host, tool.settings); }, kPointerSetFailed + u"(1021)",
+     CustomSwitchValues()},
+    {"standard switch", [](CSweepTool& tool) { SetToWindowsPointer(tool.host); }, kPointerSetFailed,
+     StandardSwitchValues()},
 };
 
 // How call number `index` of the recorded switch is made to fail.
@@ -175,14 +207,14 @@ void Inject(CSweepTool& tool, const Calls& calls, const CInjected& injected) {
 std::u16string ExpectedErrorText(const CSwitch& operation, const Calls& calls, const CInjected& injected) {
     if (injected.fileAbsent) {
         const std::string& line = calls[injected.index];
-        return std::u16string(texts::kPointerFileMissing) + Utf16(line.substr(std::string_view("exists ").size())) +
+        return u"マウスポインタファイルがありません。" + Utf16(line.substr(std::string_view("exists ").size())) +
                u"\r\n80040204";
     }
     switch (injected.failure) {
     case EFailure::KeyOpen: return operation.keyOpenDescription + u"\r\n80040202";
-    case EFailure::ValueWrite: return std::u16string(texts::kPointerSetFailed) + u"\r\n80040203";
+    case EFailure::ValueWrite: return kPointerSetFailed + u"\r\n80040203";
     case EFailure::HostService:
-    case EFailure::FileTest: return kHostErrorText + u"\r\n" + FormatErrorNumber(kHostErrorCode);
+    case EFailure::FileTest: return kHostErrorText + u"\r\n" + kHostErrorNumberLine;
     case EFailure::Finishing: break;
     }
     return {};
@@ -193,8 +225,7 @@ std::ptrdiff_t IndexOf(const Calls& calls, std::string_view line) {
     return found == calls.end() ? -1 : found - calls.begin();
 }
 
-void ExpectInvariants(const CSwitch& operation, const Calls& reference, const CSweepTool& complete,
-                      const CInjected& injected) {
+void ExpectInvariants(const CSwitch& operation, const Calls& reference, const CInjected& injected) {
     SCOPED_TRACE(Describe(reference, injected));
     CSweepTool tool;
     Inject(tool, reference, injected);
@@ -213,7 +244,7 @@ void ExpectInvariants(const CSwitch& operation, const Calls& reference, const CS
         if (box.style == kStyleError) {
             errorBoxes.push_back(box);
         }
-        completionShown = completionShown || (box.style == kStyleInformation && box.text == texts::kSwitchFinished);
+        completionShown = completionShown || (box.style == kStyleInformation && box.text == kFinished);
     }
     if (completes) {
         EXPECT_TRUE(errorBoxes.empty()) << "a failed finishing step is not reported";
@@ -221,7 +252,7 @@ void ExpectInvariants(const CSwitch& operation, const Calls& reference, const CS
     } else {
         ASSERT_EQ(errorBoxes.size(), 1U) << "exactly one error box";
         EXPECT_EQ(Utf8(errorBoxes[0].text), Utf8(ExpectedErrorText(operation, reference, injected)));
-        EXPECT_EQ(errorBoxes[0].caption, texts::kAppTitle);
+        EXPECT_EQ(errorBoxes[0].caption, kAppTitle);
         EXPECT_FALSE(completionShown) << "no completion box after an error";
     }
 
@@ -248,7 +279,7 @@ void ExpectInvariants(const CSwitch& operation, const Calls& reference, const CS
     for (const std::u16string& name : WrittenNames()) {
         const std::ptrdiff_t write = IndexOf(reference, "set " + Utf8(name));
         const bool written = write >= 0 && (completes ? write != failing : write < failing);
-        const std::optional<RegValue> expected = written ? complete.host.RegValueOf(kCursors, name) : OldValue(name);
+        const RegValue expected = written ? operation.written.at(name) : OldValue(name);
         EXPECT_EQ(tool.host.RegValueOf(kCursors, name), expected) << "value \"" << Utf8(name) << "\"";
     }
 }
@@ -260,7 +291,15 @@ TEST(SwitchFaultSweep, EveryHostCallOfASwitchFailsCleanly) {
         operation.run(complete);
         const Calls reference = complete.host.AllCalls();
         ASSERT_EQ(complete.host.Boxes().size(), 2U);
-        ASSERT_EQ(complete.host.Boxes().back().text, texts::kSwitchFinished) << "the recorded switch completes";
+        ASSERT_EQ(complete.host.Boxes().back().text, kFinished) << "the recorded switch completes";
+        // The recorded switch writes exactly the values expected of it.
+        for (const std::u16string& name : WrittenNames()) {
+            const auto written = operation.written.find(name);
+            const RegValue expected = written != operation.written.end() ? written->second : OldValue(name);
+            EXPECT_EQ(complete.host.RegValueOf(kCursors, name), expected) << "value \"" << Utf8(name) << "\"";
+            EXPECT_EQ(IndexOf(reference, "set " + Utf8(name)) >= 0, written != operation.written.end())
+                << "value \"" << Utf8(name) << "\" written";
+        }
 
         for (std::size_t index = 0; index < reference.size(); ++index) {
             const std::optional<EFailure> failure = Classify(reference[index]);
@@ -268,9 +307,9 @@ TEST(SwitchFaultSweep, EveryHostCallOfASwitchFailsCleanly) {
                 ADD_FAILURE() << "host call \"" << reference[index] << "\" is not classified in kCallKinds";
                 continue;
             }
-            ExpectInvariants(operation, reference, complete, {index, *failure});
+            ExpectInvariants(operation, reference, {index, *failure});
             if (*failure == EFailure::FileTest) {
-                ExpectInvariants(operation, reference, complete, {index, *failure, true});
+                ExpectInvariants(operation, reference, {index, *failure, true});
             }
         }
     }
