@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +17,6 @@
 
 #include "common/CAppError.h"
 #include "common/MErrors.h"
-#include "common/MTexts.h"
 #include "host/win32/CWin32Host.h"
 #include "host/win32/CWinHandle.h"
 #include "host/win32/MWideText.h"
@@ -89,7 +89,7 @@ TEST_F(CWin32HostTest, ExecutableFactsRebuildTheModulePath) {
     EXPECT_NE(directory.back(), u'\\') << "only a drive's root keeps its backslash";
     EXPECT_EQ(baseName.find_first_of(u"\\."), std::u16string::npos);
     EXPECT_EQ(directory + u"\\" + baseName + u".exe", FromWide(module));
-    EXPECT_EQ(mHost.AppTitle(), texts::kAppTitle);
+    EXPECT_EQ(mHost.AppTitle(), u"KIRVA マウスポインタ切り替えツール");
 }
 
 TEST_F(CWin32HostTest, FileExistsOnlyForPlainFiles) {
@@ -126,7 +126,7 @@ TEST_F(CWin32HostTest, FileLengthUpToTheLargestSigned32BitCount) {
         FAIL() << "a 2 GiB file has no signed 32-bit length";
     } catch (const CAppError& error) {
         EXPECT_EQ(error.Number(), kErrOverflow);
-        EXPECT_EQ(error.Description(), texts::kOverflow);
+        EXPECT_EQ(error.Description(), u"オーバーフローしました。");
     }
 }
 
@@ -262,13 +262,19 @@ struct CShownBox {
     std::wstring caption;
 };
 
+// How long the box may take to appear before the test counts it as a failure.
+// The reader goes on looking past it and still presses OK, so that a late
+// box fails the test instead of leaving it hanging in the modal loop.
+constexpr std::chrono::seconds kBoxAppearsWithin{10};
+
 CShownBox ShowAndReadBox(CWin32Host& host, std::u16string_view text, std::u16string_view caption) {
     CShownBox shown;
     const DWORD mainThreadId = ::GetCurrentThreadId();
     std::atomic<bool> done{false};
+    bool late = false;
     std::thread reader([&] {
-        // Bounded: a box that never appears fails the test instead of hanging it.
-        for (int tries = 0; tries < 500 && !done.load(); ++tries) {
+        const auto deadline = std::chrono::steady_clock::now() + kBoxAppearsWithin;
+        while (!done.load()) {
             HWND box = nullptr;
             ::EnumThreadWindows(
                 mainThreadId,
@@ -291,12 +297,14 @@ CShownBox ShowAndReadBox(CWin32Host& host, std::u16string_view text, std::u16str
                 ::PostMessageW(box, WM_COMMAND, IDOK, 0);
                 return;
             }
+            late = late || std::chrono::steady_clock::now() >= deadline;
             ::Sleep(20);
         }
     });
     const std::int32_t button = host.ShowMessageBox(text, MB_OK | MB_ICONERROR, caption);
     done.store(true);
     reader.join();
+    EXPECT_FALSE(late) << "the box appeared only after " << kBoxAppearsWithin.count() << " s, or never";
     EXPECT_EQ(button, IDOK);
     return shown;
 }
@@ -331,9 +339,9 @@ TEST_F(CWin32HostTest, MessageBoxShowsTheWholeTextWithControlsMadeVisible) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const CShownBox shown = ShowAndReadBox(mHost, row.text, texts::kAppTitle);
+        const CShownBox shown = ShowAndReadBox(mHost, row.text, u"KIRVA マウスポインタ切り替えツール");
         EXPECT_EQ(shown.text, row.shown);
-        EXPECT_EQ(shown.caption, ToWide(texts::kAppTitle));
+        EXPECT_EQ(shown.caption, L"KIRVA マウスポインタ切り替えツール");
     }
     const CShownBox shown = ShowAndReadBox(mHost, u"x", std::u16string(u"KIRVA\0tool", 10));
     EXPECT_EQ(shown.caption, L"KIRVA\xFFFDtool") << "the caption is shown whole too";

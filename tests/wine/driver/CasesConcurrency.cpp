@@ -25,6 +25,7 @@
 #include "ToolRun.h"
 #include "Wait.h"
 #include "WindowProbe.h"
+#include "common/MTexts.h"
 #include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {

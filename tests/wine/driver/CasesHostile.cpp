@@ -37,7 +37,7 @@ std::wstring MillisecondsSince(CClock::time_point start) {
     return std::to_wstring(elapsed.count()) + L" ms";
 }
 
-std::wstring PointerFileMissing(const std::wstring& path) { return Wide(texts::kPointerFileMissing) + path; }
+std::wstring PointerFileMissing(const std::wstring& path) { return kPointerFileMissing + path; }
 
 // Roles, each with the file of the data folder that it is to name.
 using CRoleFileNames = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
@@ -213,7 +213,7 @@ void SurvivesByteSoup(CCaseContext& context) {
          L"overflow",
          [] { return "AppStarting=busy.ani\r\nArrow=" + std::string(32763, 'a') + "\r\nWait=busy.ani\r\n"; },
          {L"busy.ani"},
-         [](const CToolFolder&) { return ErrorBox(Wide(texts::kOverflow), L"00000006"); },
+         [](const CToolFolder&) { return ErrorBox(kOverflow, L"00000006"); },
          {{L"AppStarting", L"busy.ani"}},
          false},
     }};
@@ -310,7 +310,7 @@ void StartsWithoutAPlainSettingsFile(CCaseContext& context) {
         const CRegSnapshot before = SnapshotCurrentUser();
         const CClock::time_point start = CClock::now();
         CToolRun run(report, tool.ExePath());
-        const CMessageBoxInfo box = run.ExpectBox(ErrorBox(Wide(texts::kAppInitFailed), L"80040201"),
+        const CMessageBoxInfo box = run.ExpectBox(ErrorBox(kAppInitFailed, L"80040201"),
                                                   what + L": start-up error box");
         report.Note(what + L": box shown " + MillisecondsSince(start) + L" after the start");
         run.Answer(box, IDOK, what + L": start-up error box");

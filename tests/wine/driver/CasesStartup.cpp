@@ -37,8 +37,7 @@ void ExpectFailedStart(CCaseContext& context, const std::wstring& exe, const std
     const CRegSnapshot before = SnapshotCurrentUser();
     CToolRun run(report, exe);
     CVisibilityWatch watch(run.Process().Id(), kMainWindowClass);
-    const CMessageBoxInfo box = run.ExpectBox(ErrorBox(Wide(texts::kAppInitFailed), L"80040201"),
-                                              what + L": start-up error box");
+    const CMessageBoxInfo box = run.ExpectBox(ErrorBox(kAppInitFailed, L"80040201"), what + L": start-up error box");
     report.Expect(FindWindowsOf(run.Process().Id(), kMainWindowClass, true).empty(),
                   what + L": no main window while the box is open");
     run.Answer(box, IDOK, what + L": start-up error box");
@@ -115,7 +114,7 @@ void FindsSettingsByItsOwnName(CCaseContext& context) {
     {
         CToolRun run = CToolRun::Shown(report, tool.Dir() + L"\\other.exe");
         HWND window = run.MainWindow();
-        report.ExpectEqual(L"other.exe with other.ini: title", Wide(texts::kWindowTitle), TextOf(window));
+        report.ExpectEqual(L"other.exe with other.ini: title", kWindowTitle, TextOf(window));
         // Alt+F4: the system key press that the default window handling turns
         // into the close command.
         PostMessageW(window, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(KF_ALTDOWN) << 16 | 1);
@@ -141,7 +140,7 @@ bool Near(const CPixelRect& a, const CPixelRect& b, int tolerance) {
 
 void ExpectFrame(CReport& report, HWND window, const std::wstring& what) {
     const LONG style = StyleOf(window);
-    report.ExpectEqual(what + L": title", Wide(texts::kWindowTitle), TextOf(window));
+    report.ExpectEqual(what + L": title", kWindowTitle, TextOf(window));
     report.Expect((style & WS_CAPTION) == WS_CAPTION, what + L": WS_CAPTION", Hex32(static_cast<unsigned long>(style)));
     report.Expect((style & WS_SYSMENU) != 0, what + L": WS_SYSMENU");
     report.Expect((style & WS_MINIMIZEBOX) == 0, what + L": no WS_MINIMIZEBOX");
@@ -222,7 +221,7 @@ void ExpectControls(CReport& report, CToolRun& run, int dpi, int tolerance, cons
         report.Expect(IsWindowVisible(control) != FALSE && IsWindowEnabled(control) != FALSE,
                       name + L" visible and enabled");
         if (!layout.text.empty()) {
-            report.ExpectEqual(name + L" text", Wide(layout.text), TextOf(control));
+            report.ExpectEqual(name + L" text", layout.text, TextOf(control));
         }
         const CPixelRect expected = ToPixels(layout.twips, dpi);
         const CPixelRect actual = RectInParent(control);
@@ -245,7 +244,7 @@ void ExpectFonts(CReport& report, CToolRun& run, int dpi, int tolerance, const s
         if (!report.Expect(font.has_value(), name + L" set")) {
             continue;
         }
-        report.ExpectEqual(name + L" face", Wide(texts::kButtonFontFace), font->lfFaceName);
+        report.ExpectEqual(name + L" face", kButtonFontFace, font->lfFaceName);
         const int height = -CentiPointsToPixels(expectedFont.centiPoints, dpi);
         report.Expect(std::abs(font->lfHeight - height) <= tolerance, name + L" height (negative: character height)",
                       L"expected " + std::to_wstring(height) + L", got " + std::to_wstring(font->lfHeight));

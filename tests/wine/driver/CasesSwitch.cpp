@@ -21,8 +21,8 @@ namespace kirva::wine {
 
 namespace {
 
-std::wstring PointerSetFailed() { return Wide(texts::kPointerSetFailed); }
-std::wstring PointerFileMissing(const std::wstring& path) { return Wide(texts::kPointerFileMissing) + path; }
+std::wstring PointerSetFailed() { return kPointerSetFailed; }
+std::wstring PointerFileMissing(const std::wstring& path) { return kPointerFileMissing + path; }
 
 // A tool folder at dir with settings as its KIRVA_pointer.ini and the
 // pointer files named in files.

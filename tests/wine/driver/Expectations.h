@@ -2,8 +2,9 @@
 
 // What the program under test must look like and do, as the driver checks it:
 // its window class, control ids, layout in twips, colours, pointer roles and
-// box styles. The texts come from the program's own text table, so both sides
-// use the very same characters.
+// box styles. The texts are spelled out here as the program must show them,
+// character for character, and not taken from the program's own text table:
+// a slip there must fail the cases, not pass them.
 
 #include <windows.h>
 
@@ -12,11 +13,26 @@
 #include <string>
 
 #include "Text.h"
-#include "common/MTexts.h"
 
 namespace kirva::wine {
 
 inline constexpr wchar_t kMainWindowClass[] = L"KIRVA_pointer.FMain";
+
+// The window's title, which the title label shows too, and the captions.
+inline constexpr wchar_t kWindowTitle[] = L"ハルセナ KIRVA マウスポインタ 切り替えツール";
+inline constexpr wchar_t kSetToMyPointerCaption[] = L"KIRVAデザインのマウスポインタに切り替えます";
+inline constexpr wchar_t kSetToWindowsPointerCaption[] = L"Windows標準のマウスポインタに切り替えます";
+inline constexpr wchar_t kExitCaption[] = L"終了";
+inline constexpr wchar_t kButtonFontFace[] = L"ＭＳ Ｐゴシック";
+
+// Every box bears the application title; what the boxes say.
+inline constexpr wchar_t kAppTitle[] = L"KIRVA マウスポインタ切り替えツール";
+inline constexpr wchar_t kSwitchFinished[] = L"マウスポインタの切り替えが終了しました。";
+inline constexpr wchar_t kAppInitFailed[] = L"アプリケーションの初期化に失敗しました。";
+inline constexpr wchar_t kPointerSetFailed[] = L"マウスポインタの設定に失敗しました。";
+inline constexpr wchar_t kPointerFileMissing[] = L"マウスポインタファイルがありません。";
+// The overflow error of a path join, in the platform's wording.
+inline constexpr wchar_t kOverflow[] = L"オーバーフローしました。";
 
 inline constexpr int kIdSetToMyPointer = 101;
 inline constexpr int kIdSetToWindowsPointer = 102;
@@ -37,15 +53,15 @@ struct CControlLayout {
     int id;
     int parentId; // 0: the main window
     CTwipsRect twips;
-    std::u16string_view text;
+    std::wstring_view text;
 };
 
 inline constexpr std::array<CControlLayout, 5> kControls{{
-    {kIdPicture1, 0, {0, 0, 7530, 525}, u""},
-    {kIdLabel3, kIdPicture1, {60, 90, 7155, 315}, texts::kWindowTitle},
-    {kIdSetToMyPointer, 0, {120, 630, 7260, 945}, texts::kSetToMyPointerCaption},
-    {kIdSetToWindowsPointer, 0, {120, 1680, 7260, 615}, texts::kSetToWindowsPointerCaption},
-    {kIdExit, 0, {5715, 2430, 1665, 435}, texts::kExitCaption},
+    {kIdPicture1, 0, {0, 0, 7530, 525}, L""},
+    {kIdLabel3, kIdPicture1, {60, 90, 7155, 315}, kWindowTitle},
+    {kIdSetToMyPointer, 0, {120, 630, 7260, 945}, kSetToMyPointerCaption},
+    {kIdSetToWindowsPointer, 0, {120, 1680, 7260, 615}, kSetToWindowsPointerCaption},
+    {kIdExit, 0, {5715, 2430, 1665, 435}, kExitCaption},
 }};
 
 // The fonts the program sets, in hundredths of a point; the exit button has
@@ -79,10 +95,10 @@ inline constexpr std::array<const wchar_t*, 15> kRoles{
 
 // What the boxes say.
 inline std::wstring ConfirmMyPointerText() {
-    return Wide(texts::kConfirmMyPointer) + L"\r\n" + Wide(texts::kConfirmQuestion);
+    return L"マウスポインタをKIRVAデザインに切り替えます。\r\nよろしいですか？";
 }
 inline std::wstring ConfirmWindowsPointerText() {
-    return Wide(texts::kConfirmWindowsPointer) + L"\r\n" + Wide(texts::kConfirmQuestion);
+    return L"マウスポインタをWindows標準のデザインに切り替えます。\r\nよろしいですか？";
 }
 inline std::wstring ErrorBoxText(const std::wstring& description, const wchar_t* numberLine) {
     return description + L"\r\n" + numberLine;

@@ -28,7 +28,7 @@ std::wstring ButtonIds(const std::vector<int>& ids) {
 
 CExpectedBox ConfirmationBox(const std::wstring& text) { return {text, L"question", {IDOK, IDCANCEL}}; }
 
-CExpectedBox CompletionBox() { return {Wide(texts::kSwitchFinished), L"information", {IDOK}}; }
+CExpectedBox CompletionBox() { return {kSwitchFinished, L"information", {IDOK}}; }
 
 CExpectedBox ErrorBox(const std::wstring& description, const wchar_t* numberLine) {
     return {ErrorBoxText(description, numberLine), L"stop", {IDOK}};
@@ -88,7 +88,7 @@ CMessageBoxInfo CToolRun::ExpectBox(const CExpectedBox& expected, const std::wst
         mReport.Abort(what + L": a message box appears within " + std::to_wstring(kBoxTimeout.count()) + L" ms");
     }
     const CMessageBoxInfo box = ReadMessageBox(window);
-    mReport.ExpectEqual(what + L": caption", Wide(texts::kAppTitle), box.caption);
+    mReport.ExpectEqual(what + L": caption", kAppTitle, box.caption);
     mReport.ExpectEqual(what + L": text", expected.text, box.text);
     mReport.ExpectEqual(what + L": icon", expected.icon, box.icon);
     std::vector<int> ids;
