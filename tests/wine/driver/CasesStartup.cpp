@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "Answering.h"
 #include "CaseSupport.h"
 #include "Cases.h"
 #include "Expectations.h"
@@ -151,11 +152,10 @@ void ExpectFrame(CReport& report, HWND window, const std::wstring& what) {
 
 // What the frame does under the mouse, asked of the window itself
 // (WM_NCHITTEST): no edge or corner offers resizing, and the title bar has
-// a close box but neither a minimize nor a maximize box.
+// a close box but neither a minimize nor a maximize box. An answer may be
+// slow; one that does not come before the not-responding mark fails the case.
 LRESULT HitTest(HWND window, int x, int y) {
-    DWORD_PTR result = HTNOWHERE;
-    SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &result);
-    return static_cast<LRESULT>(result);
+    return SendAndRecord(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)).value_or(HTNOWHERE);
 }
 
 void ExpectFixedFrame(CReport& report, HWND window, const std::wstring& what) {
@@ -303,7 +303,7 @@ void ExpectColours(CReport& report, CToolRun& run, const std::wstring& what) {
     // The first paint may come late on a loaded machine: read the screen
     // again until everything shows, or the time is up.
     CImage image = CaptureScreen(client);
-    WaitUntil(kBoxPaintTimeout, [&] {
+    WaitWhileAnswering(window, kBoxPaintTimeout, [&] {
         image = CaptureScreen(client);
         return labelLooksRight(countLabelPixels(image)) &&
                std::all_of(samples.begin(), samples.end(),
@@ -343,13 +343,13 @@ void PressKey(HWND target, WPARAM key) {
 void ExpectKeyboard(CReport& report, CToolRun& run, const std::wstring& what) {
     HWND window = run.MainWindow();
     HWND first = run.Control(kIdSetToMyPointer);
-    report.Expect(FocusOf(window) == first, what + L": focus on cmdSetToMyPointer when shown",
-                  DescribeWindow(FocusOf(window)));
+    report.Expect(WaitWhileAnswering(window, kFocusTimeout, [&] { return FocusOf(window) == first; }),
+                  what + L": focus on cmdSetToMyPointer when shown", DescribeWindow(FocusOf(window)));
     // Tab walks the buttons in their order and never stops on the label.
     for (const int next : {kIdSetToWindowsPointer, kIdExit}) {
         HWND expected = run.Control(next);
         PressKey(FocusOf(window), VK_TAB);
-        const bool moved = WaitUntil(kFocusTimeout, [&] { return FocusOf(window) == expected; });
+        const bool moved = WaitWhileAnswering(window, kFocusTimeout, [&] { return FocusOf(window) == expected; });
         report.Expect(moved, what + L": Tab moves the focus to control " + std::to_wstring(next),
                       DescribeWindow(FocusOf(window)));
     }
@@ -357,7 +357,7 @@ void ExpectKeyboard(CReport& report, CToolRun& run, const std::wstring& what) {
     for (int press = 0; press < 2 && !backToFirst; ++press) {
         HWND before = FocusOf(window);
         PressKey(before, VK_TAB);
-        WaitUntil(kFocusTimeout, [&] { return FocusOf(window) != before; });
+        WaitWhileAnswering(window, kFocusTimeout, [&] { return FocusOf(window) != before; });
         report.Expect(FocusOf(window) != run.Control(kIdLabel3), what + L": Tab never focuses the title label");
         backToFirst = FocusOf(window) == first;
     }
@@ -397,7 +397,7 @@ void ExpectPointerShapes(CReport& report, CToolRun& run, const std::wstring& wha
         SetCursorPos(x, y);
         CCursorOrigin origin;
         int nudge = 0;
-        WaitUntil(kFocusTimeout, [&] {
+        WaitWhileAnswering(run.MainWindow(), kFocusTimeout, [&] {
             origin = CurrentCursorOrigin(run.Process().Handle());
             if (origin.resourceId == hover.pointer) {
                 return true;
@@ -445,7 +445,9 @@ void ShowsItsWindowAt144Dpi(CCaseContext& context) {
     CToolRun run = CToolRun::Shown(report, tool.ExePath());
     HWND window = run.MainWindow();
     const std::wstring what = ExpectWindowLayout(report, run, 144, 1);
-    report.Expect(FocusOf(window) == run.Control(kIdSetToMyPointer), what + L": focus on cmdSetToMyPointer");
+    HWND first = run.Control(kIdSetToMyPointer);
+    report.Expect(WaitWhileAnswering(window, kFocusTimeout, [&] { return FocusOf(window) == first; }),
+                  what + L": focus on cmdSetToMyPointer", DescribeWindow(FocusOf(window)));
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     run.ExpectExit(L"close box");
     ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), L"", L"start and close box");

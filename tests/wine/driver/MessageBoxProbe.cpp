@@ -1,5 +1,6 @@
 #include "MessageBoxProbe.h"
 
+#include "Answering.h"
 #include "Screen.h"
 #include "Wait.h"
 #include "WindowProbe.h"
@@ -32,6 +33,16 @@ HWND WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout) {
     return found;
 }
 
+HWND WaitForMessageBoxOf(HWND owner, DWORD processId, std::chrono::milliseconds timeout) {
+    HWND found = nullptr;
+    WaitWhileAnswering(owner, timeout, [&] {
+        const std::vector<HWND> boxes = MessageBoxesOf(processId);
+        found = boxes.size() == 1 ? boxes.front() : nullptr;
+        return found != nullptr;
+    });
+    return found;
+}
+
 CMessageBoxInfo ReadMessageBox(HWND box) {
     CMessageBoxInfo info;
     info.window = box;
@@ -47,7 +58,7 @@ CMessageBoxInfo ReadMessageBox(HWND box) {
         } else if (IsIconStatic(child)) {
             // On a busy machine the icon may be painted later than the box
             // appears: look again until it is one of the stock icons.
-            WaitUntil(kBoxPaintTimeout, [&] {
+            WaitWhileAnswering(box, kBoxPaintTimeout, [&] {
                 info.icon = IdentifyBoxIcon(child);
                 return IsStockIconName(info.icon);
             });

@@ -37,6 +37,10 @@ std::vector<HWND> MessageBoxesOf(DWORD processId);
 
 // Waits for exactly one visible message box of the process; null on timeout.
 HWND WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout);
+// The same while asking owner, the window the box is to come from, for
+// answers (see Answering.h): past the timeout only once owner has answered
+// meanwhile, and at once when it stops answering.
+HWND WaitForMessageBoxOf(HWND owner, DWORD processId, std::chrono::milliseconds timeout);
 
 // Reads everything a user sees of the box; waits (bounded) for its icon to
 // be painted.

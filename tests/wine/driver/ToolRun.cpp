@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Answering.h"
 #include "Expectations.h"
 #include "Text.h"
 #include "Wait.h"
@@ -38,18 +39,26 @@ CToolRun::CToolRun(CReport& report, const std::wstring& exePath) : mReport(repor
     mReport.Note(L"started " + exePath);
 }
 
-CToolRun CToolRun::Shown(CReport& report, const std::wstring& exePath) {
+CToolRun CToolRun::Shown(CReport& report, const std::wstring& exePath, EWindowWait wait) {
     CToolRun run(report, exePath);
-    run.WaitForMainWindow();
+    run.WaitForMainWindow(wait);
     return run;
 }
 
-HWND CToolRun::WaitForMainWindow() {
-    const bool shown = WaitUntil(kWindowTimeout, [&] {
+HWND CToolRun::WaitForMainWindow(EWindowWait wait) {
+    const auto startedOrEnded = [&] {
         const std::vector<HWND> windows = FindWindowsOf(mProcess.Id(), kMainWindowClass, true);
         mMainWindow = windows.empty() ? nullptr : windows.front();
         return mMainWindow != nullptr || !mProcess.IsRunning() || !MessageBoxesOf(mProcess.Id()).empty();
-    });
+    };
+    bool shown = true;
+    if (wait == EWindowWait::Bounded) {
+        shown = WaitUntil(kWindowTimeout, startedOrEnded);
+    } else {
+        while (!startedOrEnded()) {
+            Sleep(20);
+        }
+    }
     if (mMainWindow == nullptr) {
         if (!shown) {
             mReport.Abort(L"main window shown within " + std::to_wstring(kWindowTimeout.count()) + L" ms");
@@ -61,9 +70,13 @@ HWND CToolRun::WaitForMainWindow() {
         const std::wstring text = boxes.empty() ? L"" : TextOf(GetDlgItem(boxes.front(), 0xFFFF));
         mReport.Abort(L"main window shown: a message box came instead: \"" + Visible(text) + L"\"");
     }
-    // Let the first paint finish so that focus and pixels are settled.
-    Sleep(static_cast<DWORD>(kPaintSettle.count()));
-    mReport.Expect(true, L"main window shown");
+    // What is read of the window from here on (focus, pixels) is polled for
+    // by the checks that read it.
+    const CPixelRect rect = WindowRectOf(mMainWindow);
+    mReport.Expect(IsWindowVisible(mMainWindow) != FALSE && IsIconic(mMainWindow) == FALSE &&
+                       GetWindow(mMainWindow, GW_OWNER) == nullptr && rect.width > 0 && rect.height > 0,
+                   L"main window shown: visible, not minimized, owned by no window",
+                   DescribeWindow(mMainWindow) + L" at " + Describe(rect));
     return mMainWindow;
 }
 
@@ -83,9 +96,12 @@ HWND CToolRun::Control(int id) const {
 void CToolRun::Click(int id) const { PostMessageW(Control(id), BM_CLICK, 0, 0); }
 
 CMessageBoxInfo CToolRun::ExpectBox(const CExpectedBox& expected, const std::wstring& what) {
-    HWND window = WaitForMessageBox(mProcess.Id(), kBoxTimeout);
+    HWND window = mMainWindow != nullptr ? WaitForMessageBoxOf(mMainWindow, mProcess.Id(), kBoxTimeout)
+                                         : WaitForMessageBox(mProcess.Id(), kBoxTimeout);
     if (window == nullptr) {
-        mReport.Abort(what + L": a message box appears within " + std::to_wstring(kBoxTimeout.count()) + L" ms");
+        mReport.Abort(what + L": a message box appears " +
+                      (mMainWindow != nullptr ? std::wstring(L"while the main window answers")
+                                              : L"within " + std::to_wstring(kBoxTimeout.count()) + L" ms"));
     }
     const CMessageBoxInfo box = ReadMessageBox(window);
     mReport.ExpectEqual(what + L": caption", kAppTitle, box.caption);
@@ -99,8 +115,8 @@ CMessageBoxInfo CToolRun::ExpectBox(const CExpectedBox& expected, const std::wst
     mReport.ExpectEqual(what + L": buttons", ButtonIds(expected.buttons), ButtonIds(ids));
     // The first button (OK) is the default one and has the focus.
     HWND okButton = GetDlgItem(box.window, IDOK);
-    mReport.Expect(WaitUntil(kFocusTimeout, [&] { return FocusOf(box.window) == okButton; }), what + L": focus on OK",
-                   DescribeWindow(FocusOf(box.window)));
+    mReport.Expect(WaitWhileAnswering(box.window, kFocusTimeout, [&] { return FocusOf(box.window) == okButton; }),
+                   what + L": focus on OK", DescribeWindow(FocusOf(box.window)));
     // The box is modal: to the main window once that is shown, and owned by
     // nothing before (the start-up error box).
     if (mMainWindow != nullptr) {
@@ -113,7 +129,7 @@ CMessageBoxInfo CToolRun::ExpectBox(const CExpectedBox& expected, const std::wst
 }
 
 void CToolRun::WaitForBoxGone(HWND box, const std::wstring& what) {
-    const bool gone = WaitUntil(kBoxTimeout, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
+    const bool gone = WaitWhileAnswering(box, kBoxTimeout, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
     mReport.Require(gone, what + L": box closed");
 }
 
@@ -132,8 +148,9 @@ void CToolRun::ExpectNoBox(const std::wstring& what) {
     const bool boxAppeared = WaitUntil(kQuietPeriod, [&] { return !MessageBoxesOf(mProcess.Id()).empty(); });
     mReport.Expect(!boxAppeared, what + L": no further box");
     if (mMainWindow != nullptr) {
-        mReport.Expect(WaitUntil(kBoxTimeout, [&] { return IsWindowEnabled(mMainWindow) != FALSE; }),
-                       what + L": main window enabled again");
+        mReport.Expect(
+            WaitWhileAnswering(mMainWindow, kBoxTimeout, [&] { return IsWindowEnabled(mMainWindow) != FALSE; }),
+            what + L": main window enabled again");
     }
 }
 

@@ -25,16 +25,28 @@ CExpectedBox ConfirmationBox(const std::wstring& text);
 CExpectedBox CompletionBox();
 CExpectedBox ErrorBox(const std::wstring& description, const wchar_t* numberLine);
 
+// How long to wait for the main window after the start.
+enum class EWindowWait {
+    // Within kWindowTimeout: a start with a settings file of a usual size.
+    Bounded,
+    // As long as the load of a huge settings file needs: for as long as the
+    // process runs and shows neither its window nor a box. The load runs
+    // before the window exists, so there is no window to ask for answers;
+    // only the case's own outer bound (run-case.sh) ends a load that never
+    // does.
+    AsLongAsTheLoadNeeds,
+};
+
 class CToolRun {
 public:
     CToolRun(CReport& report, const std::wstring& exePath);
     // Starts the exe and waits for its main window, as WaitForMainWindow.
-    static CToolRun Shown(CReport& report, const std::wstring& exePath);
+    static CToolRun Shown(CReport& report, const std::wstring& exePath, EWindowWait wait = EWindowWait::Bounded);
 
     [[nodiscard]] const CTargetProcess& Process() const { return mProcess; }
 
     // Waits for the main window to be shown; aborts the case otherwise.
-    HWND WaitForMainWindow();
+    HWND WaitForMainWindow(EWindowWait wait = EWindowWait::Bounded);
     [[nodiscard]] HWND MainWindow() const { return mMainWindow; }
     // A control of the main window by id; aborts the case when missing.
     HWND Control(int id) const;

@@ -35,8 +35,6 @@ inline constexpr std::chrono::milliseconds kFocusTimeout = 3s;
 // How long nothing must happen when the driver checks that a key press or a
 // click has no effect.
 inline constexpr std::chrono::milliseconds kQuietPeriod = 700ms;
-// Time for a newly shown window to finish painting before its pixels are read.
-inline constexpr std::chrono::milliseconds kPaintSettle = 400ms;
 // How long a message box's icon may take to be painted on a loaded machine.
 inline constexpr std::chrono::milliseconds kBoxPaintTimeout = 5s;
 

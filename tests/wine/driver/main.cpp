@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Answering.h"
 #include "Cases.h"
 #include "Expectations.h"
 #include "Registry.h"
@@ -102,6 +103,7 @@ int RunCase(const std::wstring& exe, const std::wstring& name) {
         } catch (const std::exception& error) {
             report.Expect(false, L"case ran without an error", FromUtf8(error.what()));
         }
+        ReportAnswers(report);
         if (report.FailureCount() == 0) {
             PrintLine(L"PASS " + name);
             return kExitPassed;
