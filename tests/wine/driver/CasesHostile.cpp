@@ -20,6 +20,7 @@
 #include "Cases.h"
 #include "Expectations.h"
 #include "Registry.h"
+#include "SettingsInput.h"
 #include "Text.h"
 #include "ToolFolder.h"
 #include "ToolRun.h"
@@ -30,95 +31,7 @@ namespace kirva::wine {
 
 namespace {
 
-using CClock = std::chrono::steady_clock;
-
-std::wstring MillisecondsSince(CClock::time_point start) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(CClock::now() - start);
-    return std::to_wstring(elapsed.count()) + L" ms";
-}
-
 std::wstring PointerFileMissing(const std::wstring& path) { return kPointerFileMissing + path; }
-
-// Roles, each with the file of the data folder that it is to name.
-using CRoleFileNames = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
-
-CRoleValues Files(const CToolFolder& tool, const CRoleFileNames& roles) {
-    CRoleValues values;
-    for (const auto& [role, file] : roles) {
-        values[role] = RegSz(tool.DataPath(file));
-    }
-    return values;
-}
-
-// A settings file given as raw bytes, the pointer files laid out beside it,
-// and what a custom switch with it must end in.
-struct CSettingsInput {
-    const wchar_t* what;
-    std::wstring dir;
-    std::function<std::string()> bytes;
-    std::vector<std::wstring> pointerFiles;
-    // The box that ends the custom switch, for the tool folder laid out.
-    std::function<CExpectedBox(const CToolFolder&)> result;
-    // The roles the switch writes, with their files (all others keep their
-    // seeded values).
-    CRoleFileNames written;
-    bool finished;
-    // The box is far wider than the screen: it is centred, so its icon lies
-    // off the screen and cannot be read from the pixels; only its text and
-    // button are checked.
-    bool wideBox = false;
-};
-
-// Clicks the custom switch, confirms, and reads the box that ends it, which
-// is left open.
-CMessageBoxInfo SwitchAndReadResultBox(CReport& report, CToolRun& run, const std::wstring& what) {
-    run.Click(kIdSetToMyPointer);
-    const CMessageBoxInfo confirmation = run.ExpectBox(ConfirmationBox(ConfirmMyPointerText()), what);
-    run.Answer(confirmation, IDOK, what + L": confirmation");
-    HWND window = WaitForMessageBox(run.Process().Id(), kBoxTimeout);
-    report.Require(window != nullptr, what + L": a box ends the switch");
-    report.Note(what + L": result box at " + Describe(WindowRectOf(window)));
-    return ReadMessageBox(window);
-}
-
-// The same, then checks the box's text and presses its OK button.
-void SwitchAndExpectText(CReport& report, CToolRun& run, const std::wstring& text, const std::wstring& what) {
-    const CMessageBoxInfo box = SwitchAndReadResultBox(report, run, what);
-    report.ExpectEqual(what + L": result box text", text, box.text);
-    run.Answer(box, IDOK, what + L": result box");
-}
-
-// Starts the tool with the settings, which must give a normal start, runs a
-// custom switch and checks its box, the pointer key and the whole hive.
-void SwitchWithSettings(CCaseContext& context, const CSettingsInput& input) {
-    CReport& report = context.report;
-    const std::wstring what = input.what;
-    const CToolFolder tool(CCaseContext::ToolDir(input.dir), context.builtExe);
-    const std::string bytes = input.bytes();
-    tool.WriteSettingsBytes(L"KIRVA_pointer.ini", bytes);
-    for (const std::wstring& file : input.pointerFiles) {
-        tool.AddPointerFile(file);
-    }
-    SeedOldScheme();
-    const CRegSnapshot before = SnapshotCurrentUser();
-    report.Note(what + L": settings file of " + std::to_wstring(bytes.size()) + L" bytes");
-
-    const CClock::time_point start = CClock::now();
-    CToolRun run = CToolRun::Shown(report, tool.ExePath());
-    report.Note(what + L": window shown " + MillisecondsSince(start) + L" after the start");
-    const CClock::time_point click = CClock::now();
-    if (input.wideBox) {
-        SwitchAndExpectText(report, run, input.result(tool).text, what);
-    } else {
-        run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), input.result(tool), what);
-    }
-    report.Note(what + L": switch with its two boxes took " + MillisecondsSince(click));
-
-    ExpectRoles(report, Files(tool, input.written), what);
-    ExpectFinishingValues(report, input.finished, what);
-    ExpectHiveChangedOnlyBelow(report, before, SnapshotCurrentUser(), kCursorsKey, what);
-    run.ExitWithButton(what + L": exit");
-}
 
 // Filler lines of a hundred keys that no role asks for, repeated to size.
 std::string Filler(std::size_t size) {
@@ -137,21 +50,21 @@ std::string Filler(std::size_t size) {
 void ReadsHugeSettingsWhole(CCaseContext& context) {
     const std::array<CSettingsInput, 3> inputs{{
         {L"100 MB settings file",
-         L"huge",
+         CCaseContext::ToolDir(L"huge"),
          [] { return "Wait=wait.cur\r\n" + Filler(100U << 20U) + "Arrow=arrow.cur\r\n"; },
          {L"arrow.cur", L"wait.cur"},
          [](const CToolFolder&) { return CompletionBox(); },
          {{L"Arrow", L"arrow.cur"}, {L"Wait", L"wait.cur"}},
          true},
         {L"one line of 10 MB",
-         L"longline",
+         CCaseContext::ToolDir(L"longline"),
          [] { return "Wait=wait.cur\r\nKey" + std::string(10U << 20U, 'k') + "=v\r\nArrow=arrow.cur\r\n"; },
          {L"arrow.cur", L"wait.cur"},
          [](const CToolFolder&) { return CompletionBox(); },
          {{L"Arrow", L"arrow.cur"}, {L"Wait", L"wait.cur"}},
          true},
         {L"200,000 distinct keys, a role written again among them",
-         L"manykeys",
+         CCaseContext::ToolDir(L"manykeys"),
          [] {
              std::string text = "Wait=old.cur\r\n";
              for (int key = 0; key < 200000; ++key) {
@@ -168,7 +81,7 @@ void ReadsHugeSettingsWhole(CCaseContext& context) {
          true},
     }};
     for (const CSettingsInput& input : inputs) {
-        SwitchWithSettings(context, input);
+        SwitchWithSettings(context, input, EWindowWait::AsLongAsTheLoadNeeds);
     }
 }
 
@@ -179,7 +92,7 @@ void ReadsHugeSettingsWhole(CCaseContext& context) {
 void SurvivesByteSoup(CCaseContext& context) {
     const std::array<CSettingsInput, 4> inputs{{
         {L"1 MB of random bytes",
-         L"random",
+         CCaseContext::ToolDir(L"random"),
          [] {
              std::mt19937 random(20261222);
              std::string bytes(1U << 20U, '\0');
@@ -193,14 +106,14 @@ void SurvivesByteSoup(CCaseContext& context) {
          {{L"Arrow", L"arrow.cur"}},
          true},
         {L"1 MB of CRs only",
-         L"crs",
+         CCaseContext::ToolDir(L"crs"),
          [] { return std::string(1U << 20U, '\r'); },
          {},
          [](const CToolFolder&) { return CompletionBox(); },
          {},
          true},
         {L"value of 32762 characters",
-         L"longest",
+         CCaseContext::ToolDir(L"longest"),
          [] { return "AppStarting=busy.ani\r\nArrow=" + std::string(32762, 'a') + "\r\nWait=busy.ani\r\n"; },
          {L"busy.ani"},
          [](const CToolFolder& tool) {
@@ -210,7 +123,7 @@ void SurvivesByteSoup(CCaseContext& context) {
          false,
          true},
         {L"value of 32763 characters",
-         L"overflow",
+         CCaseContext::ToolDir(L"overflow"),
          [] { return "AppStarting=busy.ani\r\nArrow=" + std::string(32763, 'a') + "\r\nWait=busy.ani\r\n"; },
          {L"busy.ani"},
          [](const CToolFolder&) { return ErrorBox(kOverflow, L"00000006"); },
@@ -229,7 +142,7 @@ void ShowsNulBytesInTheBox(CCaseContext& context) {
     using namespace std::string_literals;
     SwitchWithSettings(
         context, {L"NUL bytes in a key and a value",
-                  L"nulbytes", // not "nul": that is the name of a device
+                  CCaseContext::ToolDir(L"nulbytes"), // not "nul": that is the name of a device
                   [] {
                       return "Ar\0row=kirva_arrow.cur\r\nCrosshair=kirva_cross.cur\r\nHand = kirva_hand.cur\0x\r\n"
                              "Wait=kirva_wait.cur\r\n"s;

@@ -5,12 +5,14 @@
 #include <array>
 #include <initializer_list>
 
+#include "Answering.h"
 #include "CaseSupport.h"
 #include "Cases.h"
 #include "Expectations.h"
 #include "Registry.h"
 #include "RegistryCalls.h"
 #include "RoleFiles.h"
+#include "SettingsInput.h"
 #include "Text.h"
 #include "ToolFolder.h"
 #include "ToolRun.h"
@@ -141,7 +143,7 @@ void CancelTouchesNothing(CCaseContext& context) {
             HWND focus = FocusOf(box.window);
             PostMessageW(focus != nullptr ? focus : box.window, WM_KEYDOWN, VK_ESCAPE, 1);
             PostMessageW(focus != nullptr ? focus : box.window, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001U));
-            const bool gone = WaitUntil(kBoxTimeout, [&] { return !IsWindow(box.window); });
+            const bool gone = WaitWhileAnswering(box.window, kBoxTimeout, [&] { return !IsWindow(box.window); });
             report.Require(gone, std::wstring(way.what) + L": box closed");
             break;
         }
@@ -291,53 +293,54 @@ void IgnoresAFailedFinishingWrite(CCaseContext& context) {
     run.ExitWithButton(L"exit");
 }
 
+// Settings inputs that are rows of the settings-input table (SettingsInput.h),
+// one case each: the table's checks then cover the finishing values and the
+// whole hive too.
+
 // A tool folder whose path the ANSI code page cannot hold is stored exactly.
 void StoresPathsOutsideTheCodePage(CCaseContext& context) {
-    CReport& report = context.report;
-    const CToolFolder tool = LayOutTool(context, CCaseContext::ToolDir(L"José\\Ελλάδα"),
-                                        L"Arrow=arrow.cur\r\nWait=待機.ani\r\n", {L"arrow.cur", L"待機.ani"});
-    SeedOldScheme();
-
-    CToolRun run = CToolRun::Shown(report, tool.ExePath());
-    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch from José\\Ελλάδα");
-    ExpectRoles(report, {{L"Arrow", RegSz(tool.DataPath(L"arrow.cur"))}, {L"Wait", RegSz(tool.DataPath(L"待機.ani"))}},
-                L"after the switch");
-    ExpectFinishingValues(report, true, L"after the switch");
-    run.ExitWithButton(L"exit");
+    SwitchWithSettings(context, {L"custom switch from José\\Ελλάδα",
+                                 CCaseContext::ToolDir(L"José\\Ελλάδα"),
+                                 [] { return ToCodePage932(L"Arrow=arrow.cur\r\nWait=待機.ani\r\n"); },
+                                 {L"arrow.cur", L"待機.ani"},
+                                 [](const CToolFolder&) { return CompletionBox(); },
+                                 {{L"Arrow", L"arrow.cur"}, {L"Wait", L"待機.ani"}},
+                                 true});
 }
 
 // Paths longer than MAX_PATH (260): a pointer file deep below data is
-// tested and stored with its full length, not cut off.
+// tested and stored with its full length, not cut off, and a missing one is
+// named whole in the box.
 void KeepsPathsLongerThanMaxPath(CCaseContext& context) {
-    CReport& report = context.report;
     std::wstring relative;
     for (int level = 0; relative.size() < 300; ++level) {
         relative += L"level " + std::to_wstring(level) + L" of a deep folder of KIRVA pointers\\";
     }
     relative += L"arrow.cur";
-    const CToolFolder tool = LayOutTool(context, CCaseContext::ToolDir(L"long"),
-                                        L"Arrow=" + relative + L"\r\nHand=" + relative + L".missing\r\n", {relative});
-    SeedOldScheme();
-    report.Note(L"pointer path of " + std::to_wstring(tool.DataPath(relative).size()) + L" characters");
-
-    CToolRun run = CToolRun::Shown(report, tool.ExePath());
-    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(),
-                        ErrorBox(PointerFileMissing(tool.DataPath(relative + L".missing")), L"80040204"),
-                        L"custom switch with deep paths");
-    ExpectRoles(report, {{L"Arrow", RegSz(tool.DataPath(relative))}}, L"after the switch");
-    run.ExitWithButton(L"exit");
+    const std::wstring dir = CCaseContext::ToolDir(L"long");
+    context.report.Note(L"pointer path of " + std::to_wstring((dir + L"\\data\\" + relative).size()) + L" characters");
+    SwitchWithSettings(context,
+                       {L"custom switch with deep paths",
+                        dir,
+                        [&] { return ToCodePage932(L"Arrow=" + relative + L"\r\nHand=" + relative + L".missing\r\n"); },
+                        {relative},
+                        [&](const CToolFolder& tool) {
+                            return ErrorBox(PointerFileMissing(tool.DataPath(relative + L".missing")), L"80040204");
+                        },
+                        {{L"Arrow", relative}},
+                        false});
 }
 
-// An exe in a drive root: the paths get one backslash after the drive.
+// An exe in a drive root: the paths get one backslash after the drive
+// (C:\data\arrow.cur).
 void JoinsPathsInADriveRoot(CCaseContext& context) {
-    CReport& report = context.report;
-    const CToolFolder tool = ArrowOnlyTool(context, L"C:");
-    SeedOldScheme();
-
-    CToolRun run = CToolRun::Shown(report, tool.ExePath());
-    run.SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"custom switch from C:\\");
-    ExpectRoles(report, {{L"Arrow", RegSz(L"C:\\data\\arrow.cur")}}, L"after the switch");
-    run.ExitWithButton(L"exit");
+    SwitchWithSettings(context, {L"custom switch from C:\\",
+                                 L"C:",
+                                 [] { return ToCodePage932(L"Arrow=arrow.cur\r\n"); },
+                                 {L"arrow.cur"},
+                                 [](const CToolFolder&) { return CompletionBox(); },
+                                 {{L"Arrow", L"arrow.cur"}},
+                                 true});
 }
 
 constexpr std::array<CCase, 11> kSwitchCases{{

@@ -26,6 +26,13 @@ void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
     }
 }
 
+std::wstring ParentOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+} // namespace
+
 std::string ToCodePage932(const std::wstring& text) {
     if (text.empty()) {
         return {};
@@ -42,13 +49,6 @@ std::string ToCodePage932(const std::wstring& text) {
     }
     return bytes;
 }
-
-std::wstring ParentOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-} // namespace
 
 void CreateDirectories(const std::wstring& path) {
     if (path.empty() || (path.size() == 2 && path[1] == L':')) {

@@ -40,6 +40,10 @@ private:
     std::wstring mExeName;
 };
 
+// The text in code page 932, as a settings file holds it; throws for a text
+// that the code page cannot hold.
+std::string ToCodePage932(const std::wstring& text);
+
 // Creates a directory and every missing parent; throws on failure.
 void CreateDirectories(const std::wstring& path);
 
