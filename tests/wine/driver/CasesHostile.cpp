@@ -4,8 +4,8 @@
 // values at the longest a path join takes, no file at all but a FIFO or a
 // link to nowhere), and a registry whose pointer key's place is taken by
 // values. Each run ends in the box the input calls for or in a normal start,
-// within the driver's bounds, and HKEY_CURRENT_USER changes nowhere outside
-// the pointer key.
+// within the driver's bounds (the huge files: once their load is done), and
+// HKEY_CURRENT_USER changes nowhere outside the pointer key.
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,10 @@
 #pragma once
 
 // Every wait of the driver is bounded: a condition is polled until it holds or
-// the time is up, and the caller reports a timeout as a failed check.
+// the time is up, and the caller reports a timeout as a failed check. Waits
+// for what a shown window is to do stretch their bound while the window
+// answers (Answering.h); the one wait without a bound of its own is that for
+// the window after a huge settings file (ToolRun.h, EWindowWait).
 
 #include <windows.h>
 
