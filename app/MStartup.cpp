@@ -22,11 +22,7 @@ std::unique_ptr<CINIFile> LoadStartupSettings(CHostServices& host) noexcept {
         }
         return settings;
     } catch (...) {
-        try {
-            ShowErrorMessage(host, PendingErrorFromCurrentException());
-        } catch (...) { // NOLINT(bugprone-empty-catch)
-            // The error box itself failed; the start still ends here.
-        }
+        ShowCurrentErrorMessage(host);
         return nullptr;
     }
 }

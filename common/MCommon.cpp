@@ -40,6 +40,15 @@ void ShowErrorMessage(CHostServices& host, const CAppError& pending) {
     ShowMessage(host, text, kStyleError);
 }
 
+void ShowCurrentErrorMessage(CHostServices& host) noexcept {
+    try {
+        ShowErrorMessage(host, PendingErrorFromCurrentException());
+    } catch (...) { // NOLINT(bugprone-empty-catch)
+        // The error box itself failed, or not even the error could be built:
+        // nothing is left to tell the user with.
+    }
+}
+
 std::u16string CombinePath(std::u16string_view base, std::u16string_view tail) {
     if (tail.size() > kMaxTailLength) {
         throw ErrOverflow();

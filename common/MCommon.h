@@ -29,6 +29,11 @@ std::int32_t ShowMessage(CHostServices& host, std::u16string_view prompt, std::u
 // error is pending.
 void ShowErrorMessage(CHostServices& host, const CAppError& pending);
 
+// The error handler's last step: shows the exception being handled in the
+// error box. Called only from inside a catch block. Nothing leaves it: when
+// the box itself fails there is no other way left to tell the user.
+void ShowCurrentErrorMessage(CHostServices& host) noexcept;
+
 // The number line of the error box: the 32-bit pattern of number in exactly
 // eight upper-case hexadecimal digits.
 std::u16string FormatErrorNumber(std::int32_t number);

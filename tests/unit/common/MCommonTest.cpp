@@ -152,6 +152,30 @@ TEST(ShowErrorMessage, MissingPointerFileBox) {
     EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
 }
 
+// The error handlers' last step: whatever was thrown reaches the box with a
+// number, and a box that fails lets nothing out of the handler.
+TEST(ShowCurrentErrorMessage, ShowsTheErrorBeingHandledAndLetsNothingOut) {
+    const auto handled = [](CFakeHost& host, auto&& raise) {
+        try {
+            raise();
+        } catch (...) {
+            ShowCurrentErrorMessage(host);
+        }
+    };
+    CFakeHost host;
+    handled(host, [] { throw ErrKeyOpen(5); });
+    handled(host, [] { throw std::bad_alloc(); });
+    ASSERT_EQ(host.Boxes().size(), 2U);
+    EXPECT_EQ(host.Boxes()[0].text, u"マウスポインタの設定に失敗しました。(5)\r\n80040202");
+    EXPECT_EQ(host.Boxes()[1].text, u"メモリが不足しています。\r\n00000007");
+    EXPECT_EQ(host.Boxes()[1].style, 0x10U);
+
+    CFakeHost failing;
+    failing.FailCall("box 0x10", 1400);
+    EXPECT_NO_THROW(handled(failing, [] { throw ErrValueWrite(); }));
+    EXPECT_EQ(failing.CallsStartingWith({"box"}), (testing::Calls{"box 0x10"}));
+}
+
 TEST(ProgramErrors, NumbersAndDescriptions) {
     EXPECT_EQ(ErrAppInit().Number(), static_cast<std::int32_t>(0x80040201U));
     EXPECT_EQ(ErrAppInit().Description(), u"アプリケーションの初期化に失敗しました。");
