@@ -97,7 +97,7 @@ bool FMain::Start() {
         RegisterWindowClasses();
         title = ToWide(texts::kWindowTitle);
     } catch (...) {
-        ReportUnexpectedError();
+        ShowCurrentErrorMessage(mHost);
         return false;
     }
     const HWND window = ::CreateWindowExW(kWindowExStyle, kMainClassName, title.c_str(), kWindowStyle, CW_USEDEFAULT,
@@ -106,7 +106,13 @@ bool FMain::Start() {
     if (window == nullptr) {
         const DWORD error = ::GetLastError();
         if (!mCreateFailureShown) {
-            ReportError(Win32Error(error));
+            // Raised into the error handler's one step, which also covers a
+            // description that finds no memory.
+            try {
+                throw Win32Error(error);
+            } catch (...) {
+                ShowCurrentErrorMessage(mHost);
+            }
         }
         return false;
     }
@@ -201,7 +207,7 @@ LRESULT CALLBACK FMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        self->ReportUnexpectedError();
+        ShowCurrentErrorMessage(self->mHost);
         if (message == WM_CREATE) {
             // Creation is abandoned; the user has been told why.
             self->mCreateFailureShown = true;
@@ -312,7 +318,7 @@ void FMain::OnCommand(int id, int notification, HWND control) {
             SetToWindowsPointer(mHost);
         }
     } catch (...) {
-        ReportUnexpectedError();
+        ShowCurrentErrorMessage(mHost);
     }
     mBusy = false;
 
@@ -438,22 +444,6 @@ void FMain::CenterOnWorkArea() {
     const LONG left = std::max(area.left, area.left + (area.right - area.left - size.cx) / 2);
     const LONG top = std::max(area.top, area.top + (area.bottom - area.top - size.cy) / 2);
     ::SetWindowPos(mWindow, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void FMain::ReportError(const CAppError& error) noexcept {
-    try {
-        ShowErrorMessage(mHost, error);
-    } catch (...) {
-        // The error box itself failed; there is no other way left to tell.
-    }
-}
-
-void FMain::ReportUnexpectedError() noexcept {
-    try {
-        ReportError(PendingErrorFromCurrentException());
-    } catch (...) {
-        // Not even the error could be built (no memory left).
-    }
 }
 
 } // namespace kirva

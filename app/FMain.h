@@ -76,12 +76,6 @@ private:
     SIZE WindowSizeForDpi(UINT dpi) const;
     void CenterOnWorkArea();
 
-    // Shows an error in the error box. Nothing may leave the window procedure,
-    // so neither throws; ReportUnexpectedError is called from inside a catch
-    // block and reports the exception being handled.
-    void ReportError(const CAppError& error) noexcept;
-    void ReportUnexpectedError() noexcept;
-
     CWin32Host& mHost;
     HINSTANCE mInstance;
     HWND mWindow = nullptr;
@@ -96,9 +90,9 @@ private:
     // The control that had the focus when the window was last deactivated,
     // given it back on activation.
     HWND mLastFocus = nullptr;
-    // A switch operation is running: its boxes and its wait for the switch
-    // lock pump messages, and a close request that arrives meanwhile waits
-    // for the operation to end.
+    // A switch operation is running: its boxes pump messages, and a click or
+    // a close request that arrives meanwhile must not start a second switch
+    // or destroy the window under the first; the close waits for its end.
     bool mBusy = false;
     bool mCloseRequested = false;
     // WM_CREATE failed and already told the user why.

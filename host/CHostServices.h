@@ -37,9 +37,9 @@ inline constexpr std::uint32_t kSpiSetCursors = 0x57;
 
 // The security attributes handed to the key creation. The host builds its
 // SECURITY_ATTRIBUTES record from these, with the length field holding the
-// record's own size.
+// record's own size and no security descriptor: the key gets the default
+// security of its parent.
 struct HostSecurityAttributes {
-    bool hasSecurityDescriptor = false;
     bool bInheritHandle = false;
 };
 
@@ -56,16 +56,6 @@ public:
     // file on: as many as buffer holds, unless the file ends first. Returns
     // how many were read; fewer than asked for only at the end of the file.
     virtual std::size_t Read(std::span<std::byte> buffer) = 0;
-};
-
-// The switch lock of the user's session, held for as long as the object
-// lives: destroying it releases the lock.
-class CHostLock {
-public:
-    CHostLock() = default;
-    CHostLock(const CHostLock&) = delete;
-    CHostLock& operator=(const CHostLock&) = delete;
-    virtual ~CHostLock() = default;
 };
 
 class CHostServices {
@@ -111,13 +101,6 @@ public:
     virtual std::int32_t SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
                                           std::uint32_t type, std::span<const std::byte> data) = 0;
     virtual std::int32_t CloseRegistryKey(HostKey key) = 0;
-
-    // Waits until no other copy of the tool in the user's session is writing
-    // the pointer scheme, then keeps every other copy from doing so until the
-    // returned lock is destroyed. The window keeps painting and answering
-    // while the switch waits, its input refused as under a modal box. Raises
-    // a CAppError when the lock cannot be had.
-    virtual std::unique_ptr<CHostLock> AcquireSwitchLock() = 0;
 
     // Makes the call SystemParametersInfoW; pvParam points at a 32-bit value. Returns
     // the call's result as the API gives it (non-zero for success).

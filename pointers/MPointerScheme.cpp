@@ -1,7 +1,5 @@
 #include "pointers/MPointerScheme.h"
 
-#include <memory>
-
 #include "common/MCommon.h"
 #include "common/MErrors.h"
 #include "common/MTexts.h"
@@ -67,35 +65,23 @@ void FinishSchemeSwitch(CHostServices& host, CCursorsKey& key) {
 
 void RunSchemeSwitch(CHostServices& host, const SchemeSwitch& operation) {
     CCursorsKey key(host);
-    // Held from the key's creation to the pointer reload, and never while a
-    // box is open: a second copy of the tool switching at the same moment
-    // waits here, so each switch writes its whole scheme and the last one wins.
-    std::unique_ptr<CHostLock> lock;
     try {
         const std::u16string prompt = std::u16string(operation.confirmation) + u"\r\n" +
                                       std::u16string(texts::kConfirmQuestion);
         if (ShowMessage(host, prompt, kStyleConfirm) != kIdOk) {
             return;
         }
-        lock = host.AcquireSwitchLock();
         if (const std::int32_t code = OpenCursorsKey(host, key); code != 0) {
             throw operation.keyOpenError(code);
         }
         operation.writeRoles(key);
         FinishSchemeSwitch(host, key);
-        lock.reset();
         ShowMessage(host, texts::kSwitchFinished, kStyleInformation);
     } catch (...) {
-        // Close the key and let other copies switch before the box, so that
-        // neither waits for the user to read it. Nothing written so far is
-        // undone.
+        // The key is closed before the box, not held while the user reads it.
+        // Nothing written so far is undone.
         key.Close();
-        lock.reset();
-        try {
-            ShowErrorMessage(host, PendingErrorFromCurrentException());
-        } catch (...) { // NOLINT(bugprone-empty-catch)
-            // The error box itself failed: there is no other way left to tell.
-        }
+        ShowCurrentErrorMessage(host);
     }
 }
 

@@ -75,9 +75,8 @@ struct SchemeSwitch {
     std::function<void(const CCursorsKey& key)> writeRoles;         // the loop over POINTER_ROLES
 };
 
-// Runs a switch: confirmation, switch lock, key, role loop, finishing
-// sequence, lock released, completion box; on any error closes the key,
-// releases the lock and shows the error box. Never throws.
+// Runs a switch: confirmation, key, role loop, finishing sequence, completion
+// box; on any error closes the key and shows the error box. Never throws.
 void RunSchemeSwitch(CHostServices& host, const SchemeSwitch& operation);
 
 } // namespace kirva

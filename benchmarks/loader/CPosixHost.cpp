@@ -142,6 +142,4 @@ std::int32_t CPosixHost::SetSystemParameter(std::uint32_t /*action*/, std::uint3
     return 0;
 }
 
-std::unique_ptr<CHostLock> CPosixHost::AcquireSwitchLock() { ThrowNotProvided("AcquireSwitchLock"); }
-
 } // namespace kirva::bench

@@ -46,7 +46,6 @@ public:
     std::int32_t CloseRegistryKey(HostKey key) override;
     std::int32_t SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
                                     std::uint32_t winIni) override;
-    std::unique_ptr<CHostLock> AcquireSwitchLock() override;
 };
 
 } // namespace kirva::bench

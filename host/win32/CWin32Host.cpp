@@ -9,7 +9,6 @@
 #include "common/MTexts.h"
 #include "host/win32/CWin32File.h"
 #include "host/win32/CWinHandle.h"
-#include "host/win32/MModalWait.h"
 #include "host/win32/MWideText.h"
 #include "host/win32/MWin32Error.h"
 
@@ -96,32 +95,6 @@ HKEY ToHkey(HostKey key) {
     }
     return reinterpret_cast<HKEY>(key);
 }
-
-// The one name of the switch lock. "Local\" is the namespace of the user's
-// logon session, where every copy of the tool that the user starts on this
-// desktop runs; a name in the machine-wide namespace could be taken first by
-// any other user of the machine and so block the user's switches. A second
-// user in the same session (runas) shares the name and at worst waits for a
-// switch of the other's to end. Not covered: one user logged on in two
-// sessions at once, whose two desktops share one registry hive.
-constexpr wchar_t kSwitchLockName[] = L"Local\\KIRVA_pointer.switch";
-
-// How long a switch waits for another copy's switch to end. A switch holds the
-// lock for some registry writes and a pointer reload, well under a second;
-// a copy that still holds it after this long is hung (or the name was taken
-// by something that never lets go), and a bounded wait turns that into an
-// error box instead of a switch that never ends.
-constexpr DWORD kSwitchLockTimeoutMs = 10000;
-
-// The lock owned: releases the mutex, then closes its handle.
-class CWin32SwitchLock final : public CHostLock {
-public:
-    explicit CWin32SwitchLock(CKernelHandle mutex) noexcept : mMutex(std::move(mutex)) {}
-    ~CWin32SwitchLock() override { ::ReleaseMutex(mMutex.Get()); }
-
-private:
-    CKernelHandle mMutex;
-};
 
 } // namespace
 
@@ -248,29 +221,6 @@ std::int32_t CWin32Host::SetRegistryValue(HostKey key, std::u16string_view value
 }
 
 std::int32_t CWin32Host::CloseRegistryKey(HostKey key) { return static_cast<std::int32_t>(::RegCloseKey(ToHkey(key))); }
-
-std::unique_ptr<CHostLock> CWin32Host::AcquireSwitchLock() {
-    // Default security: the mutex is the user's own.
-    CKernelHandle mutex(::CreateMutexW(nullptr, FALSE, kSwitchLockName));
-    if (!mutex) {
-        // The name cannot be had (taken by an object of another type, or one
-        // that the user may not open). The switch stops with this error before
-        // anything is written, rather than run unlocked and risk the mix
-        // of two schemes that the lock is there to prevent.
-        ThrowLastWin32Error();
-    }
-    // The window keeps painting and answering while the switch waits, with
-    // its input refused as under the switch's boxes.
-    switch (WaitAnsweringMessages(mutex.Get(), kSwitchLockTimeoutMs, mOwner)) {
-    case WAIT_OBJECT_0:
-    // The copy that held the lock ended during its switch and may have left
-    // the key part-written. The lock is now ours, and this switch writes the
-    // whole scheme again.
-    case WAIT_ABANDONED: return std::make_unique<CWin32SwitchLock>(std::move(mutex));
-    case WAIT_TIMEOUT: throw Win32Error(WAIT_TIMEOUT);
-    default: ThrowLastWin32Error();
-    }
-}
 
 std::int32_t CWin32Host::SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
                                             std::uint32_t winIni) {

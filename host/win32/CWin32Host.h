@@ -12,9 +12,8 @@ public:
     CWin32Host() = default;
 
     // The window that owns every message box from now on, so that a box is
-    // modal to it and centred over it; the wait for the switch lock refuses
-    // its input in the same way. Before the main window is shown a box has
-    // no owner; null returns to that.
+    // modal to it and centred over it. Before the main window is shown a box
+    // has no owner; null returns to that.
     void SetOwnerWindow(HWND owner) noexcept { mOwner = owner; }
 
     std::u16string AppDirectory() override;
@@ -37,8 +36,6 @@ public:
     std::int32_t SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
                                   std::uint32_t type, std::span<const std::byte> data) override;
     std::int32_t CloseRegistryKey(HostKey key) override;
-
-    std::unique_ptr<CHostLock> AcquireSwitchLock() override;
 
     std::int32_t SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
                                     std::uint32_t winIni) override;

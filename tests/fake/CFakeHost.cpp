@@ -24,9 +24,6 @@ std::string Hex(std::uint32_t value) {
 }
 
 bool IsSchemeCall(std::string_view line) {
-    if (line == "lock" || line == "unlock") {
-        return true;
-    }
     for (std::string_view prefix : {"create ", "set ", "closekey", "spi ", "box "}) {
         if (line.starts_with(prefix)) {
             return true;
@@ -114,29 +111,6 @@ private:
     CFakeHost& mHost;
     std::u16string mPath;
     std::size_t mPosition = 0;
-};
-
-// The switch lock as the fake hands it out. A second lock while one is held
-// would mean nested switches, which the program never runs: it is a failure of
-// the test.
-class CFakeHost::CFakeLock : public CHostLock {
-public:
-    explicit CFakeLock(CFakeHost& host) : mHost(host) {
-        if (mHost.mLockHeld) {
-            throw std::logic_error("the switch lock is already held");
-        }
-        mHost.mLockHeld = true;
-    }
-    ~CFakeLock() override {
-        mHost.mLockHeld = false;
-        // Releasing reports nothing: an injected fault on it is only recorded.
-        const std::string line = "unlock";
-        mHost.Enter(line);
-        mHost.Leave(line);
-    }
-
-private:
-    CFakeHost& mHost;
 };
 
 CFakeHost::CFakeHost() = default;
@@ -274,7 +248,7 @@ std::u16string CFakeHost::AppTitle() {
 std::int32_t CFakeHost::ShowMessageBox(std::u16string_view text, std::uint32_t style, std::u16string_view caption) {
     const std::string line = "box " + Hex(style);
     EnterOrThrow(line);
-    mBoxes.push_back({std::u16string(text), style, std::u16string(caption), mLockHeld});
+    mBoxes.push_back({std::u16string(text), style, std::u16string(caption)});
     std::int32_t answer = 1;
     if (mNextAnswer < mAnswers.size()) {
         answer = mAnswers[mNextAnswer++];
@@ -394,14 +368,6 @@ std::int32_t CFakeHost::CloseRegistryKey(HostKey key) {
     }
     Leave(line);
     return 0;
-}
-
-std::unique_ptr<CHostLock> CFakeHost::AcquireSwitchLock() {
-    const std::string line = "lock";
-    EnterOrThrow(line);
-    auto lock = std::make_unique<CFakeLock>(*this);
-    Leave(line);
-    return lock;
 }
 
 std::int32_t CFakeHost::SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,

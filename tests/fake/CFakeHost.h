@@ -13,7 +13,6 @@
 //   create <root>\<subkey>                  root is HKCU
 //   set <value name>                        "set " with nothing after it is the default value
 //   closekey | spi 0x57
-//   lock | unlock                           the switch lock taken and released
 
 #include <cstdint>
 #include <functional>
@@ -48,7 +47,6 @@ struct ShownBox {
     std::u16string text;
     std::uint32_t style = 0;
     std::u16string caption;
-    bool whileLocked = false; // the switch lock was held while the box was open
 };
 
 struct RegValue {
@@ -119,13 +117,12 @@ public:
     const Calls& AllCalls() const { return mCalls; }
     // Only the lines that start with one of prefixes, in order.
     Calls CallsStartingWith(std::initializer_list<std::string_view> prefixes) const;
-    // The registry, reload, switch lock and message box calls: what a pointer switch does.
+    // The registry, reload and message box calls: what a pointer switch does.
     Calls SchemeCalls() const;
     const std::vector<ShownBox>& Boxes() const { return mBoxes; }
     const std::vector<CreateKeyArgs>& CreateKeyCalls() const { return mCreateKeyCalls; }
     const std::vector<SpiArgs>& SpiCalls() const { return mSpiCalls; }
     int OpenKeyCount() const { return static_cast<int>(mOpenKeys.size()); }
-    bool SwitchLockHeld() const { return mLockHeld; }
     int OpenFileCount() const { return mOpenFiles; }
     void ClearCalls();
 
@@ -146,13 +143,11 @@ public:
     std::int32_t SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
                                   std::uint32_t type, std::span<const std::byte> data) override;
     std::int32_t CloseRegistryKey(HostKey key) override;
-    std::unique_ptr<CHostLock> AcquireSwitchLock() override;
     std::int32_t SetSystemParameter(std::uint32_t action, std::uint32_t uiParam, std::uint32_t* pvParam,
                                     std::uint32_t winIni) override;
 
 private:
     class CFakeFile;
-    class CFakeLock;
     struct Fault {
         std::string call;
         std::int32_t code;
@@ -182,7 +177,6 @@ private:
     std::map<HostKey, std::u16string> mOpenKeys; // handle to folded key path
     HostKey mNextHandle = 0x1000;
     int mOpenFiles = 0;
-    bool mLockHeld = false;
     std::vector<CreateKeyArgs> mCreateKeyCalls;
     std::vector<SpiArgs> mSpiCalls;
 };

@@ -62,8 +62,6 @@ constexpr CCallKind kCallKinds[] = {
     {"appdir", true, EFailure::HostService},
     {"title", true, EFailure::HostService},
     {"box ", false, EFailure::HostService},
-    {"lock", true, EFailure::HostService},
-    {"unlock", true, EFailure::Finishing}, // releasing reports nothing
 };
 
 std::optional<EFailure> Classify(const std::string& call) {

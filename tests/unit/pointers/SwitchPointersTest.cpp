@@ -101,9 +101,9 @@ TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
         }
     }
     EXPECT_EQ(switchCalls,
-              (Calls{"box 0x21", "lock", "create HKCU\\Control Panel\\Cursors", "appdir",
-                     "exists C:\\Tool\\data\\arrow.cur", "set Arrow", "appdir", "exists C:\\Tool\\data\\sub\\busy.ani",
-                     "set Wait", "set Scheme Source", "set ", "closekey", "spi 0x57", "unlock", "box 0x40"}));
+              (Calls{"box 0x21", "create HKCU\\Control Panel\\Cursors", "appdir", "exists C:\\Tool\\data\\arrow.cur",
+                     "set Arrow", "appdir", "exists C:\\Tool\\data\\sub\\busy.ani", "set Wait", "set Scheme Source",
+                     "set ", "closekey", "spi 0x57", "box 0x40"}));
     EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMy, kFinished}));
     EXPECT_EQ(host.Boxes()[0].style, 0x21U);
     EXPECT_EQ(host.Boxes()[1].style, 0x40U);
@@ -126,7 +126,6 @@ TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
     EXPECT_EQ(create.keyClass, u"");
     EXPECT_EQ(create.options, 0U);
     EXPECT_EQ(create.samDesired, 0xF003FU);
-    EXPECT_FALSE(create.security.hasSecurityDescriptor);
     EXPECT_FALSE(create.security.bInheritHandle);
     EXPECT_TRUE(create.resultZeroOnEntry);
     EXPECT_TRUE(create.dispositionZeroOnEntry);
@@ -147,11 +146,11 @@ TEST_F(SwitchTest, StandardSwitchEmptiesEveryRoleWithZeroDataBytes) {
         host.ClearCalls();
         SetToWindowsPointer(host);
 
-        Calls expected{"box 0x21", "lock", "create HKCU\\Control Panel\\Cursors"};
+        Calls expected{"box 0x21", "create HKCU\\Control Panel\\Cursors"};
         for (const std::string& role : kRoles) {
             expected.push_back("set " + role);
         }
-        expected.insert(expected.end(), {"set Scheme Source", "set ", "closekey", "spi 0x57", "unlock", "box 0x40"});
+        expected.insert(expected.end(), {"set Scheme Source", "set ", "closekey", "spi 0x57", "box 0x40"});
         EXPECT_EQ(host.SchemeCalls(), expected);
         EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmWindows, kFinished}));
         for (const std::string& role : kRoles) {
@@ -186,8 +185,8 @@ TEST_F(SwitchTest, SettingsWithoutRolesStillFinishTheSwitch) {
     LoadSettings("[KIRVA]\r\nArrow=\r\nunrelated=x.cur\r\n");
     SetToMyPointer(host, settings);
 
-    EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21", "lock", "create HKCU\\Control Panel\\Cursors", "set Scheme Source",
-                                         "set ", "closekey", "spi 0x57", "unlock", "box 0x40"}));
+    EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21", "create HKCU\\Control Panel\\Cursors", "set Scheme Source", "set ",
+                                         "closekey", "spi 0x57", "box 0x40"}));
     EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
     EXPECT_EQ(Role("Arrow"), Sz(u"old"));
     EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
@@ -247,10 +246,10 @@ TEST(Switches, StopAtTheFirstBadRoleAndKeepWhatWasWritten) {
         EXPECT_EQ(tool.BoxTexts(), (std::vector<std::u16string>{c.custom ? kConfirmMy : kConfirmWindows, expectedBox}));
         EXPECT_EQ(host.Boxes().back().style, 0x10U);
         EXPECT_EQ(host.Boxes().back().caption, kAppTitle);
-        // The key is closed, then the lock released, before the error box is shown.
+        // The key is closed before the error box is shown.
         const Calls scheme = host.SchemeCalls();
-        ASSERT_GE(scheme.size(), 3U);
-        EXPECT_EQ(Calls(scheme.end() - 3, scheme.end()), (Calls{"closekey", "unlock", "box 0x10"}));
+        ASSERT_GE(scheme.size(), 2U);
+        EXPECT_EQ(Calls(scheme.end() - 2, scheme.end()), (Calls{"closekey", "box 0x10"}));
     }
 }
 
@@ -369,87 +368,6 @@ TEST_F(SwitchTest, OneFileForSeveralRolesIsTestedForEachOfThem) {
               (Calls{"exists C:\\Tool\\data\\same.cur", "set Arrow", "exists C:\\Tool\\data\\same.cur", "set Help",
                      "exists C:\\Tool\\data\\same.cur", "set Wait", "set Scheme Source", "set "}));
     EXPECT_EQ(BoxTexts().back(), kFinished);
-}
-
-// The switch lock is taken once the user has said OK and held from the key's
-// creation to the reload: released before every box, on every way out.
-TEST(SwitchLock, HeldOnlyFromTheKeyToTheReloadAndNeverDuringABox) {
-    const std::string create = "create HKCU\\Control Panel\\Cursors";
-    const struct {
-        const char* name;
-        bool custom;
-        std::function<void(Tool&)> prepare;
-        Calls expected;
-    } cases[] = {
-        {"custom switch completes",
-         true,
-         [](Tool&) {},
-         {"box 0x21", "lock", create, "set Arrow", "set Scheme Source", "set ", "closekey", "spi 0x57", "unlock",
-          "box 0x40"}},
-        {"cancelled: no lock", true, [](Tool& t) { t.host.QueueAnswers({2}); }, {"box 0x21"}},
-        {"custom, key open fails",
-         true,
-         [&](Tool& t) { t.host.FailCall(create, 5); },
-         {"box 0x21", "lock", create, "unlock", "box 0x10"}},
-        {"standard, key open fails",
-         false,
-         [&](Tool& t) { t.host.FailCall(create, 5); },
-         {"box 0x21", "lock", create, "unlock", "box 0x10"}},
-        {"pointer file missing",
-         true,
-         [](Tool& t) { t.host.RemoveFile(u"C:\\Tool\\data\\a.cur"); },
-         {"box 0x21", "lock", create, "closekey", "unlock", "box 0x10"}},
-        {"custom, role write fails",
-         true,
-         [](Tool& t) { t.host.FailCall("set Arrow", 5); },
-         {"box 0x21", "lock", create, "set Arrow", "closekey", "unlock", "box 0x10"}},
-        {"standard, role write fails",
-         false,
-         [](Tool& t) { t.host.FailCall("set AppStarting", 5); },
-         {"box 0x21", "lock", create, "set AppStarting", "closekey", "unlock", "box 0x10"}},
-        {"completion box fails", false, [](Tool& t) { t.host.FailCall("box 0x40", 1400); },
-         [&] {
-             Calls calls{"box 0x21", "lock", create};
-             for (const std::string& role : kRoles) {
-                 calls.push_back("set " + role);
-             }
-             calls.insert(calls.end(),
-                          {"set Scheme Source", "set ", "closekey", "spi 0x57", "unlock", "box 0x40", "box 0x10"});
-             return calls;
-         }()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Tool tool;
-        tool.LoadSettings("Arrow=a.cur\r\n");
-        tool.AddPointer(u"C:\\Tool\\data\\a.cur");
-        c.prepare(tool);
-
-        c.custom ? SetToMyPointer(tool.host, tool.settings) : SetToWindowsPointer(tool.host);
-
-        EXPECT_EQ(tool.host.SchemeCalls(), c.expected);
-        EXPECT_FALSE(tool.host.SwitchLockHeld());
-        for (const auto& box : tool.host.Boxes()) {
-            EXPECT_FALSE(box.whileLocked) << Utf8(box.text);
-        }
-    }
-}
-
-// A lock that cannot be had stops the switch with the host's error before
-// anything is created or written; it is not retried and not skipped.
-TEST_F(SwitchTest, ALockThatCannotBeHadStopsTheSwitchBeforeTheKey) {
-    LoadSettings(AllRolesSettings());
-    host.FailCall("lock", 258, u"待ち操作がタイムアウトになりました。");
-
-    SetToMyPointer(host, settings);
-    SetToWindowsPointer(host);
-
-    EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21", "lock", "box 0x10", "box 0x21", "lock", "box 0x10"}));
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::u16string>{kConfirmMy, u"待ち操作がタイムアウトになりました。\r\n00000102",
-                                           kConfirmWindows, u"待ち操作がタイムアウトになりました。\r\n00000102"}));
-    EXPECT_FALSE(host.KeyExists(kCursors));
-    EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
 }
 
 } // namespace
