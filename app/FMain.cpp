@@ -17,7 +17,6 @@ namespace kirva {
 
 namespace {
 
-constexpr wchar_t kMainClassName[] = L"KIRVA_pointer.FMain";
 constexpr wchar_t kPanelClassName[] = L"KIRVA_pointer.Panel";
 
 // A fixed dialog frame: caption, system menu and close box, no minimize or
@@ -100,7 +99,7 @@ bool FMain::Start() {
         ShowCurrentErrorMessage(mHost);
         return false;
     }
-    const HWND window = ::CreateWindowExW(kWindowExStyle, kMainClassName, title.c_str(), kWindowStyle, CW_USEDEFAULT,
+    const HWND window = ::CreateWindowExW(kWindowExStyle, kClassName, title.c_str(), kWindowStyle, CW_USEDEFAULT,
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, mInstance,
                                           this);
     if (window == nullptr) {
@@ -177,7 +176,7 @@ void FMain::RegisterWindowClasses() {
     mainClass.hIconSm = mClassIcons.smallIcon.Get();
     mainClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     mainClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-    mainClass.lpszClassName = kMainClassName;
+    mainClass.lpszClassName = kClassName;
     RegisterWindowClass(mainClass);
 
     WNDCLASSEXW panelClass{};

@@ -4,6 +4,7 @@
 
 #include "app/FMain.h"
 #include "app/MDllSearch.h"
+#include "app/MOneCopy.h"
 #include "host/win32/CWin32Host.h"
 #include "host/win32/MWinAPI.h"
 
@@ -11,6 +12,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     // Before anything can load a DLL by name: from here on only System32 is
     // searched, never the exe's folder.
     kirva::RestrictDllSearchToSystemFolder();
+    // One copy per session, decided before the settings load: a later start
+    // brings the open window to the front and ends, as a start that did its
+    // job.
+    kirva::CKernelHandle oneCopy;
+    if (!kirva::ClaimOneCopy(oneCopy)) {
+        kirva::BringFirstCopyForward();
+        return 0;
+    }
     kirva::CWin32Host host;
     kirva::FMain window(host, instance);
     if (!window.Start()) {

@@ -12,5 +12,6 @@ set(KIRVA_CORE_SOURCES
   settings/MSettingsLines.cpp
   pointers/MPointerScheme.cpp
   pointers/MSwitchPointers.cpp
+  app/MSecondCopy.cpp
   app/MStartup.cpp
 )

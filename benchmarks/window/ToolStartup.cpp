@@ -12,6 +12,7 @@
 
 #include "app/FMain.h"
 #include "app/MDllSearch.h"
+#include "app/MOneCopy.h"
 #include "benchmarks/window/MFirstPaint.h"
 #include "benchmarks/window/MImportPatch.h"
 #include "benchmarks/window/MStartPhases.h"
@@ -52,6 +53,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR commandLin
     {
         const kirva::bench::CStartPhaseScope scope(kirva::bench::StartPhase::DllSearch);
         kirva::RestrictDllSearchToSystemFolder();
+    }
+    kirva::CKernelHandle oneCopy;
+    if (!kirva::ClaimOneCopy(oneCopy)) {
+        kirva::BringFirstCopyForward();
+        return 0;
     }
     kirva::bench::TimeDisplayStart();
     kirva::CWin32Host host;

@@ -1,0 +1,24 @@
+#pragma once
+
+// One copy of the tool per user session. Two copies could each confirm a
+// switch at the same moment and leave a mix of their two schemes in the
+// registry, and a second window would open exactly over the first, where only
+// the top one can be seen. So the first copy claims the session before its
+// settings load, and a later start brings that copy's window to the front
+// instead of opening one of its own.
+
+#include "host/win32/CWinHandle.h"
+
+namespace kirva {
+
+// Claims the user's session for this copy. True when no other copy holds it:
+// claim then keeps it for this copy until the process ends. False when
+// another copy already does; this one then holds nothing.
+bool ClaimOneCopy(CKernelHandle& claim) noexcept;
+
+// Brings the first copy's main window to the front, restored if it was
+// minimised, together with a box of it that is open. Waits for the window up
+// to kFirstCopyWait when it is not shown yet. Shows nothing of its own.
+void BringFirstCopyForward();
+
+} // namespace kirva
