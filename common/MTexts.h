@@ -5,9 +5,12 @@
 
 #include <string_view>
 
+#include "common/MAppTitle.h"
+
 namespace kirva::texts {
 
-inline constexpr std::u16string_view kAppTitle = u"KIRVA マウスポインタ切り替えツール";
+// The narrow literal of the shared header, joined to u"", is a UTF-16 literal.
+inline constexpr std::u16string_view kAppTitle = u"" KIRVA_APP_TITLE;
 inline constexpr std::u16string_view kWindowTitle = u"ハルセナ KIRVA マウスポインタ 切り替えツール";
 
 inline constexpr std::u16string_view kSetToMyPointerCaption = u"KIRVAデザインのマウスポインタに切り替えます";

@@ -27,6 +27,9 @@ import sys
 import pefile
 
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
+# The product name is the application title, which this header holds for the
+# program's texts and its resource script alike.
+TITLE_HEADER = pathlib.Path(__file__).resolve().parents[2] / "common" / "MAppTitle.h"
 # The licence's holder is written in English; the Japanese version resource
 # names the same authors this way.
 AUTHORS_IN_JAPANESE = {"KIRVA_pointer developers": "KIRVA_pointer 開発チーム"}
@@ -207,6 +210,15 @@ def check_authors(image, resources, faults):
                       f"the licence says {year} {holder}")
 
 
+def app_title():
+    """The application title as the shared header defines it."""
+    text = TITLE_HEADER.read_text(encoding="utf-8")
+    match = re.search(r'^#define KIRVA_APP_TITLE "([^"]*)"$', text, re.MULTILINE)
+    if match is None:
+        sys.exit(f"{TITLE_HEADER} defines no KIRVA_APP_TITLE")
+    return match.group(1)
+
+
 def check_version(image, resources, version, product_name, faults):
     blocks = [data for datas in resources.get(RT_VERSION, {}).values() for data in datas]
     if len(blocks) != 1:
@@ -230,7 +242,6 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--product-name", required=True)
     arguments = parser.parse_args()
 
     with open(arguments.exe, "rb") as exe:
@@ -245,7 +256,7 @@ def main():
     resource_data = resources(image)
     check_manifest(resource_data, source_manifest, faults)
     check_main_icon(resource_data, faults)
-    check_version(image, resource_data, arguments.version, arguments.product_name, faults)
+    check_version(image, resource_data, arguments.version, app_title(), faults)
     check_authors(image, resource_data, faults)
 
     for fault in faults:
