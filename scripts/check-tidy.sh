@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks in .clang-tidy) over the portable core: every
 # source of common/, settings/, pointers/ and app/ that the native build
-# compiles. Needs the native build's compile_commands.json; fails on any
-# finding.
+# compiles, six at a time. Needs the native build's compile_commands.json;
+# fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,17 +12,18 @@ if [[ ! -f $database/compile_commands.json ]]; then
     exit 1
 fi
 
-# The core's sources that the native build knows: the window glue of app/ is
-# Windows-only and is not in the database.
-# Listed first, so that a failing git ends the check.
-tracked=$(git ls-files 'common/*.cpp' 'settings/*.cpp' 'pointers/*.cpp' 'app/*.cpp')
-mapfile -t files < <(while read -r file; do
-    grep -qF "\"file\": \"$PWD/$file\"" "$database/compile_commands.json" && echo "$file"
-done <<<"$tracked")
-if ((${#files[@]} == 0)); then
+# The folders' own sources, by the absolute paths that the database holds; the
+# window glue of app/ is Windows-only and is not in it. The checkout's path is
+# escaped, since it may hold characters that a regular expression reads.
+root=$(printf '%s' "$PWD" | sed 's/[][\.*^$+?(){}|]/\\&/g')
+sources="$root/(common|settings|pointers|app)/[^/]*\.cpp"
+count=$(grep -cE "\"file\": \"$sources\"" "$database/compile_commands.json" || true)
+if ((count == 0)); then
     echo "check-tidy: no core sources found in $database/compile_commands.json" >&2
     exit 1
 fi
-# clang-tidy counts the warnings it suppressed in system headers on stderr; only findings matter.
-clang-tidy -p "$database" --quiet "${files[@]}" 2> >(grep -v "warnings generated" >&2)
-echo "check-tidy: ${#files[@]} files clean"
+# run-clang-tidy prints each command it runs, and clang-tidy counts the
+# warnings it suppressed in system headers on stderr: only findings matter.
+run-clang-tidy -clang-tidy-binary clang-tidy -p "$database" -quiet -j 6 "^$sources\$" \
+    > >(grep -vE 'clang-tidy (--use-color )?-p=' || true) 2> >(grep -v "warnings generated" >&2 || true)
+echo "check-tidy: $count files clean"
