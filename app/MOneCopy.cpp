@@ -10,12 +10,6 @@ namespace kirva {
 
 namespace {
 
-// "Local\" is the namespace of the user's logon session, where every copy that
-// the user starts on this desktop runs. A name in the machine-wide namespace
-// could be taken first by any other user of the machine and keep the user's
-// own tool from starting.
-constexpr wchar_t kOneCopyName[] = L"Local\\KIRVA_pointer";
-
 // The first copy's main window once it is shown. A window that is still
 // hidden is loading its settings, or failed to and has its error box open.
 HWND ShownFirstCopyWindow() {

@@ -11,6 +11,12 @@
 
 namespace kirva {
 
+// The name that the first copy holds. "Local\" is the namespace of the user's
+// logon session, where every copy that the user starts on this desktop runs.
+// A name in the machine-wide namespace could be taken first by any other user
+// of the machine and keep the user's own tool from starting.
+inline constexpr wchar_t kOneCopyName[] = L"Local\\KIRVA_pointer";
+
 // Claims the user's session for this copy. True when no other copy holds it:
 // claim then keeps it for this copy until the process ends. False when
 // another copy already does; this one then holds nothing.
