@@ -6,10 +6,7 @@ set(KIRVA_CORE_SOURCES
   common/CAppError.cpp
   common/MCommon.cpp
   settings/CINIFile.cpp
-  settings/CSettingsIndex.cpp
   settings/CSettingsTable.cpp
-  settings/CSettingsText.cpp
-  settings/MSettingsLines.cpp
   pointers/MPointerScheme.cpp
   pointers/MSwitchPointers.cpp
   app/MSecondCopy.cpp

@@ -5,8 +5,7 @@
 // A-Z letter case with the later spelling, and a later load adding to the
 // entries of the earlier one. Every entry of the model must be found, under
 // its own spelling and in other letter cases, and keys that the model does not
-// hold must yield the empty text. The keys handed on by the line splitting
-// must be non-empty, hold no CR and no space at either end.
+// hold must yield the empty text.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +16,6 @@
 #include "fuzz/MFuzzCheck.h"
 #include "fuzz/MReferenceLines.h"
 #include "settings/CINIFile.h"
-#include "settings/MSettingsLines.h"
 #include "tests/fake/CFakeHost.h"
 #include "tests/fake/MCodePage.h"
 
@@ -62,22 +60,11 @@ void AddToModel(std::string_view file, Model& model) {
         while (equals < line.size() && line[equals] != u'=') {
             ++equals;
         }
-        std::vector<std::pair<std::u16string, std::u16string>> handedOn;
-        kirva::ParseINIText(text, [&handedOn](std::u16string_view key, std::u16string_view value) {
-            handedOn.emplace_back(key, value);
-        });
         if (equals == line.size() || equals == 0) {
-            Check(handedOn.empty(), "a line without an entry handed one on");
             continue;
         }
         const std::u16string key = Trim(std::u16string_view(line).substr(0, equals));
-        const std::u16string value = Trim(std::u16string_view(line).substr(equals + 1));
-        Check(handedOn.size() == 1 && handedOn[0].first == key && handedOn[0].second == value,
-              "the line splitting handed on another entry than the model's");
-        Check(!key.empty(), "empty key");
-        Check(key.find(u'\r') == std::u16string::npos, "key holds a CR");
-        Check(key.front() != u' ' && key.back() != u' ', "key has a space at one end");
-        model[Map(key, Upper)] = value;
+        model[Map(key, Upper)] = Trim(std::u16string_view(line).substr(equals + 1));
     }
 }
 

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${KIRVA_FUZZ_SECONDS:-60}
 build=build/fuzz
-targets=(settings_reader settings_runs combine_path)
+targets=(settings_reader combine_path)
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -3,100 +3,74 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <optional>
-#include <span>
 #include <utility>
-
-#include "settings/MSettingsLines.h"
 
 namespace kirva {
 
 namespace {
 
-// The file is read this many bytes at a time, and what is read is stored
-// before more is read: a load holds the entries and one piece of the file,
-// whatever the file's length (a line longer than a piece excepted, which is
-// held whole until it ends).
-constexpr std::size_t kReadBytes = std::size_t{1024} * 1024U;
-// Lines are decoded in runs of about this many bytes: few converter calls,
-// and the decoded text of a run stays small. A line longer than that is
-// decoded on its own into the text its entry keeps.
-constexpr std::size_t kRunBytes = std::size_t{64} * 1024U;
+// The file is read this many bytes at a time, and the lines of what is read
+// are stored before more is read: a load holds the entries and about two
+// pieces of the file, whatever its length (a line longer than a piece
+// excepted, which is held whole until it ends).
+constexpr std::size_t kPieceBytes = std::size_t{1024} * 1024U;
+// A long line's decoded text becomes its entry's own when it has at most this
+// much room to spare; with more (a double-byte character makes one unit of
+// two bytes) the entry gets a copy exactly as long.
+constexpr std::size_t kMaxSpareUnits = 64;
 
+// Lines are found in the bytes, before decoding. Code page 932 never uses the
+// bytes CR, LF, space and "=" inside a double-byte character (its trail bytes
+// are 0x40-0x7E and 0x80-0xFC), but its converter takes whatever byte follows
+// a lead byte as the trail, so a stray lead byte at the end of a line would
+// swallow the CR and join the next line to this one. Each line is therefore
+// decoded on its own, and only its own bytes can spoil it.
 constexpr std::byte kCrByte{0x0D};
 constexpr std::byte kLfByte{0x0A};
-// "=" is never part of a double-byte character, and nothing decodes to it
-// but itself: a run without it holds no entry and is not decoded.
-constexpr char kEqualsByte = 0x3D;
+constexpr std::byte kSpaceByte{0x20};
+constexpr std::byte kEqualsByte{0x3D};
 
-// The bytes read and not yet stored, from the start of a line on: room for
-// two pieces, a line begun in one and the next piece. A line longer than a
-// piece makes room for all that is left to read, at once rather than step by
-// step, so that its bytes are copied once.
-class CPendingBytes {
-public:
-    std::span<std::byte> Bytes() const noexcept { return {mData.get(), mSize}; }
-
-    // Room for count bytes more, read next into it; limit is what the
-    // buffer may ever need to hold.
-    std::span<std::byte> Room(std::size_t count, std::size_t limit) {
-        if (mCapacity - mSize < count) {
-            const std::size_t capacity = std::max(mSize + count,
-                                                  mCapacity < 2 * count ? std::min(2 * count, limit) : limit);
-            auto data = std::make_unique_for_overwrite<std::byte[]>(capacity);
-            if (mSize > 0) {
-                std::memcpy(data.get(), mData.get(), mSize);
-            }
-            mData = std::move(data);
-            mCapacity = capacity;
-        }
-        return {mData.get() + mSize, count};
-    }
-
-    void Grow(std::size_t count) noexcept { mSize += count; }
-
-    // Drops the first count bytes.
-    void Drop(std::size_t count) noexcept {
-        std::memmove(mData.get(), mData.get() + count, mSize - count);
-        mSize -= count;
-    }
-
-private:
-    std::unique_ptr<std::byte[]> mData;
-    std::size_t mSize = 0;
-    std::size_t mCapacity = 0;
-};
-
-// The end of the last line of bytes whose line break is known whole: just
-// after its CR, or after the LF that follows the CR. A CR at the very end
-// may yet be followed by an LF, which would belong to its break. 0 when no
-// such line ends at or after from.
-std::size_t EndOfWholeLines(std::span<const std::byte> bytes, std::size_t from) noexcept {
-    for (std::size_t i = bytes.size(); i-- > from + 1;) {
-        if (bytes[i - 1] == kCrByte) {
-            return bytes[i] == kLfByte ? i + 1 : i;
-        }
-    }
-    return 0;
+// The position of the first byte in bytes at or after from, or bytes.size().
+std::size_t FindByte(std::span<const std::byte> bytes, std::size_t from, std::byte byte) noexcept {
+    const auto* found = from < bytes.size() ? static_cast<const std::byte*>(std::memchr(
+                                                  bytes.data() + from, static_cast<int>(byte), bytes.size() - from))
+                                            : nullptr;
+    return found == nullptr ? bytes.size() : static_cast<std::size_t>(found - bytes.data());
 }
 
-bool HoldsEquals(std::span<const std::byte> bytes) noexcept {
-    return std::memchr(bytes.data(), kEqualsByte, bytes.size()) != nullptr;
+// Whether a line can hold an entry: an "=" after its first byte other than a
+// space. A line that cannot is neither decoded nor split.
+bool MayHoldEntry(std::span<const std::byte> line) noexcept {
+    std::size_t first = 0;
+    while (first < line.size() && line[first] == kSpaceByte) {
+        ++first;
+    }
+    return first < line.size() && line[first] != kEqualsByte && FindByte(line, first, kEqualsByte) < line.size();
 }
 
-// Keeps the table giving back, at the end of a load however it ends, what
-// the load no longer needs.
-class CLoadEnd {
-public:
-    explicit CLoadEnd(CSettingsTable& table) noexcept : mTable(table) {}
-    CLoadEnd(const CLoadEnd&) = delete;
-    CLoadEnd& operator=(const CLoadEnd&) = delete;
-    ~CLoadEnd() { mTable.EndLoad(); }
+// Only the space U+0020 is trimmed: the ideographic space U+3000 is a
+// character of the key or value, as a tab is.
+std::u16string_view TrimSpaces(std::u16string_view text) noexcept {
+    const std::size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+}
 
-private:
-    CSettingsTable& mTable;
-};
+// The entry of one line: the line without spaces at its ends, cut at its
+// first "="; key and value without spaces at their ends. False for a line
+// that holds none: empty, without "=" or starting with "=".
+bool SplitEntry(std::u16string_view line, std::u16string_view& key, std::u16string_view& value) noexcept {
+    const std::u16string_view trimmed = TrimSpaces(line);
+    const std::size_t equals = trimmed.find(u'=');
+    if (equals == std::u16string_view::npos || equals == 0) {
+        return false; // a key found is never empty: the trimmed line starts with no space
+    }
+    key = TrimSpaces(trimmed.substr(0, equals));
+    value = TrimSpaces(trimmed.substr(equals + 1));
+    return true;
+}
 
 } // namespace
 
@@ -113,27 +87,21 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
         if (!mHost.FileExists(strFilename)) {
             return false;
         }
-
         {
-            const CLoadEnd loadEnd(mItems);
-            // The file is open while its length is taken and its bytes are
-            // read, and closed once the last of them is in, before they are
-            // decoded; it closes on a failure as well.
+            // Open while its length is taken and its bytes are read, closed
+            // once the last of them is in, and on a failure as well.
             std::unique_ptr<CHostFile> file = mHost.OpenFileForRead(strFilename);
             const std::int32_t length = mHost.FileLength(strFilename);
             if (length < 0) {
                 return false; // no size a readable file can have
             }
-            // A file of zero bytes is a valid settings file with no entries, so
-            // it loads with success. It is neither read nor decoded: there is
-            // nothing to read, and a code page converter may refuse empty input.
+            // A file of zero bytes loads with success and no entries. It is
+            // neither read nor decoded: a code page converter may refuse empty input.
             if (length > 0 && !StoreFile(file, static_cast<std::size_t>(length))) {
                 return false;
             }
         }
-
-        const HostFileTime fileTime = mHost.FileModificationTime(strFilename);
-        mFileTime = fileTime;
+        mFileTime = mHost.FileModificationTime(strFilename);
         mFileName = std::move(fileName);
         return true;
     } catch (...) {
@@ -142,68 +110,102 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
 }
 
 bool CINIFile::StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length) {
-    CPendingBytes pending;
-    const TextBuffer runText = NewText(kRunBytes); // reused from run to run
+    std::vector<std::byte> pending; // read and not yet stored, from the start of a line on
+    std::u16string lineText;
+    std::size_t clean = 0;
     std::size_t left = length;
-    std::size_t searchFrom = 0; // the pending bytes before it hold no whole line
     while (left > 0) {
-        const std::size_t count = std::min(kReadBytes, left);
-        const std::size_t pendingBefore = pending.Bytes().size();
-        if (file->Read(pending.Room(count, pendingBefore + left)) != count) {
-            // The file has become shorter since its length was taken: its
-            // text would be cut off at an arbitrary point, and half a settings
-            // file is no settings file.
+        const std::size_t count = std::min(kPieceBytes, left);
+        const std::size_t before = pending.size();
+        if (pending.capacity() - before < count) {
+            // Room for a line begun and the next piece; for a line longer than
+            // a piece, all that is left at once, so that its bytes are copied once.
+            pending.reserve(before >= kPieceBytes ? before + left : std::min(2 * kPieceBytes, before + left));
+        }
+        pending.resize(before + count);
+        if (file->Read(std::span(pending).subspan(before)) != count) {
+            // Shorter than its length: half a settings file is no settings file.
             return false;
         }
-        pending.Grow(count);
         left -= count;
         if (left == 0) {
             file.reset();
         }
-        const std::span<const std::byte> bytes = pending.Bytes();
-        const std::size_t end = left == 0 ? bytes.size() : EndOfWholeLines(bytes, searchFrom);
-        if (end > 0) {
-            StoreLines(bytes.first(end), {runText.get(), kRunBytes});
-            pending.Drop(end);
-        }
-        searchFrom = std::max<std::size_t>(pending.Bytes().size(), 1) - 1;
+        clean = StoreLines(pending, clean, left == 0, lineText);
     }
     return true;
 }
 
-void CINIFile::StoreLines(std::span<const std::byte> bytes, std::span<char16_t> runRoom) {
-    // Bytes that are not valid in the code page come out as the host's
-    // converter makes them; since the lines are found in the bytes and
-    // decoded on their own, a bad byte spoils only its own line.
-    CSettingsRuns runs(bytes, runRoom.size());
-    SettingsRun run;
-    SettingsEntry entry;
-    while (runs.Next(run)) {
-        if (!HoldsEquals(run.bytes)) {
-            continue; // no entry, and nothing to decode
+std::size_t CINIFile::StoreLines(std::vector<std::byte>& pending, std::size_t clean, bool last,
+                                 std::u16string& lineText) {
+    // A line ends at CR LF or at a CR alone; any other LF is an ordinary
+    // character. In CR CR LF LF the first CR ends a line, the CR LF an empty
+    // one, and the last LF opens the next line.
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t cr = FindByte(pending, start + clean, kCrByte);
+        clean = 0;
+        if (!last && cr + 1 >= pending.size()) {
+            // No line break yet, or a CR whose LF may come with the next piece.
+            clean = cr - start;
+            break;
         }
-        if (run.bytes.size() > runRoom.size()) {
-            // One long line, decoded into the text that its entry keeps.
-            TextBuffer text = NewText(run.bytes.size());
-            const std::size_t length = mHost.DecodeAnsi(run.bytes, {text.get(), run.bytes.size()});
-            if (SplitEntry({text.get(), length}, entry)) {
-                mItems.Store(std::move(text), run.bytes.size(), entry.key, entry.value);
-            }
+        std::size_t next = cr + 1;
+        if (next < pending.size() && pending[next] == kLfByte) {
+            ++next;
+        }
+        const std::span<const std::byte> line(pending.data() + start, cr - start);
+        if (line.size() > kPieceBytes && MayHoldEntry(line)) {
+            // Only the first line can be this long: every other one lies
+            // within the piece just read. It leaves pending with the next line.
+            StoreLongLine(pending, line.size(), std::min(next, pending.size()));
             continue;
         }
-        const std::u16string_view runText(runRoom.data(), mHost.DecodeAnsi(run.bytes, runRoom));
-        if (run.oneLine) {
-            if (SplitEntry(runText, entry)) {
-                mItems.Store(entry.key, entry.value);
-            }
-            continue;
+        StoreLine(line, lineText);
+        if (cr == pending.size()) {
+            start = cr; // the last line, which has no break
+            break;
         }
-        ForEachLine(runText, [&](std::u16string_view line) {
-            if (SplitEntry(line, entry)) {
-                mItems.Store(entry.key, entry.value);
-            }
-        });
+        start = next;
     }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(start));
+    return clean;
+}
+
+void CINIFile::StoreLine(std::span<const std::byte> line, std::u16string& lineText) {
+    if (!MayHoldEntry(line)) {
+        return;
+    }
+    // Bytes not valid in the code page come out as the host's converter makes them.
+    if (lineText.size() < line.size()) {
+        lineText.resize(line.size());
+    }
+    const std::u16string_view text(lineText.data(), mHost.DecodeAnsi(line, {lineText.data(), line.size()}));
+    std::u16string_view key, value;
+    if (SplitEntry(text, key, value)) {
+        mItems.Store(key, value);
+    }
+}
+
+void CINIFile::StoreLongLine(std::vector<std::byte>& pending, std::size_t lineLength, std::size_t next) {
+    auto text = std::make_unique_for_overwrite<char16_t[]>(lineLength);
+    const std::size_t length = mHost.DecodeAnsi(std::span(pending).first(lineLength), {text.get(), lineLength});
+    // The line's bytes go first, so that a copy of its text never has to
+    // share the memory with them; what follows the line is less than a piece.
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(next));
+    pending.shrink_to_fit();
+    std::u16string_view key, value;
+    if (!SplitEntry({text.get(), length}, key, value)) {
+        return;
+    }
+    if (lineLength - key.size() - value.size() > kMaxSpareUnits) {
+        mItems.Store(key, value);
+        return;
+    }
+    // Key and value moved to the front: the text itself becomes the entry's.
+    std::char_traits<char16_t>::move(text.get(), key.data(), key.size());
+    std::char_traits<char16_t>::move(text.get() + key.size(), value.data(), value.size());
+    mItems.Store(std::move(text), key.size(), value.size());
 }
 
 std::u16string CINIFile::Value(std::u16string_view strKey) const {
@@ -220,8 +222,7 @@ bool CINIFile::ReloadIfModified() {
         if (mFileName.empty()) {
             return false;
         }
-        // Compared for exact equality only: any other time, earlier or later,
-        // means that the file was written since it was read.
+        // Any other time, earlier or later, means the file was written since.
         if (mHost.FileModificationTime(mFileName) == mFileTime) {
             return false;
         }

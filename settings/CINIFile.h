@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/CHostServices.h"
 #include "settings/CSettingsTable.h"
@@ -32,14 +33,18 @@ public:
     bool ReloadIfModified();
 
 private:
-    // Reads the length bytes of file piece by piece and stores the entries of
-    // their lines; closes file once the last piece is in. False when the file
-    // ends early.
+    // Reads the length bytes of file piece by piece, storing the entries of
+    // each piece's whole lines before the next is read; closes file once the
+    // last piece is in. False when the file ends early.
     bool StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length);
-    // Stores the entries of bytes: whole lines, the break of the last one
-    // included or not.
-    // runRoom is where a run's text is decoded.
-    void StoreLines(std::span<const std::byte> bytes, std::span<char16_t> runRoom);
+    // Stores and drops the lines at the front of pending whose break is known
+    // whole (all once the file is read: last). clean: how many first bytes
+    // hold no CR, returned for the bytes left. A line is decoded into lineText.
+    std::size_t StoreLines(std::vector<std::byte>& pending, std::size_t clean, bool last, std::u16string& lineText);
+    void StoreLine(std::span<const std::byte> line, std::u16string& lineText);
+    // A line longer than a piece, the first of pending up to next, decoded
+    // into text of its own; its bytes go before its entry is built.
+    void StoreLongLine(std::vector<std::byte>& pending, std::size_t lineLength, std::size_t next);
 
     CHostServices& mHost;
     CSettingsTable mItems;

@@ -200,7 +200,9 @@ void CFakeHost::ClearCalls() {
 }
 
 std::optional<CFakeHost::Fault> CFakeHost::Enter(std::string line) {
-    mCalls.push_back(line);
+    if (mRecordCalls) {
+        mCalls.push_back(line);
+    }
     for (Fault& fault : mFaults) {
         if (fault.call == line && fault.timesLeft != 0) {
             if (fault.skipLeft > 0) {

@@ -125,6 +125,9 @@ public:
     int OpenKeyCount() const { return static_cast<int>(mOpenKeys.size()); }
     int OpenFileCount() const { return mOpenFiles; }
     void ClearCalls();
+    // Calls are recorded from the start. A test that measures the memory of
+    // the code under test stops recording, so that the log is not counted.
+    void RecordCalls(bool record) { mRecordCalls = record; }
 
     // --- CHostServices ------------------------------------------------------
     std::u16string AppDirectory() override;
@@ -167,6 +170,7 @@ private:
     static std::u16string Fold(std::u16string_view text);
 
     Calls mCalls;
+    bool mRecordCalls = true;
     std::vector<Fault> mFaults;
     std::vector<std::pair<std::string, std::function<void()>>> mAfter;
     std::map<std::u16string, FakeFile> mFiles; // keyed by the folded path

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <new>
 #include <string>
 #include <utility>
@@ -40,11 +41,33 @@ protected:
 
     std::string ValueOf(std::string_view utf8Key) const { return Utf8(ini.Value(Utf16(utf8Key))); }
 
-    // The calls of one complete load of path holding byteCount bytes.
+    // The calls of one complete load of path holding byteCount bytes, read
+    // in one piece, the decoding left out.
     static Calls LoadCalls(std::u16string_view path, std::size_t byteCount) {
-        const std::string count = std::to_string(byteCount);
-        return {On("exists", path), On("open", path),  On("length", path), On("read", path) + " " + count,
-                On("close", path),  "decode " + count, On("mtime", path)};
+        return {On("exists", path), On("open", path),
+                On("length", path), On("read", path) + " " + std::to_string(byteCount),
+                On("close", path),  On("mtime", path)};
+    }
+
+    // calls are expected, with decode calls among them: as many as the
+    // reader needs, each after the file was closed, and together decoding no
+    // more bytes than the file holds.
+    static void ExpectCalls(const Calls& calls, const Calls& expected, std::u16string_view path,
+                            std::size_t byteCount) {
+        Calls others;
+        std::size_t decoded = 0;
+        bool closed = false;
+        for (const std::string& call : calls) {
+            if (call.starts_with("decode ")) {
+                EXPECT_TRUE(closed) << "decoded while the file was open";
+                decoded += std::stoul(call.substr(7));
+                continue;
+            }
+            closed = closed || call == On("close", path);
+            others.push_back(call);
+        }
+        EXPECT_EQ(others, expected);
+        EXPECT_LE(decoded, byteCount);
     }
 
     CFakeHost fake;
@@ -67,7 +90,7 @@ TEST_F(SettingsFileTest, ReadsTheExampleFile) {
 
     ASSERT_TRUE(Load(kPath));
 
-    EXPECT_EQ(fake.AllCalls(), LoadCalls(kPath, bytes.size()));
+    ExpectCalls(fake.AllCalls(), LoadCalls(kPath, bytes.size()), kPath, bytes.size());
     EXPECT_EQ(fake.OpenFileCount(), 0);
     const struct {
         const char* key;
@@ -95,6 +118,7 @@ TEST_F(SettingsFileTest, FoldsOnlyTheLettersAToZ) {
           "Ωmega=greek\r\n"
           "ＡＲＲＯＷ=wide\r\n"
           "ア=katakana\r\n"
+          "Дом=cyrillic\r\n"
           "\u3000Wait=ideographic\r\n");
     ASSERT_TRUE(Load(kPath));
 
@@ -114,6 +138,9 @@ TEST_F(SettingsFileTest, FoldsOnlyTheLettersAToZ) {
         {"ア", "katakana"},
         {"あ", ""},
         {"ｱ", ""},
+        {"Дом", "cyrillic"}, // code page 932 has Cyrillic letters, which do not fold
+        {"ДОМ", ""},
+        {"дом", ""},
         {"\u3000wait", "ideographic"},
         {"Wait", ""},
     };
@@ -150,6 +177,9 @@ std::vector<BreakCase> BreakCases() {
          {{"Hand", "h.cur" + dot}, {"Arrow", "a.cur"}}},
         {"before CR CR LF LF: the empty line and the LF of the next key stay",
          "Hand=h\xE0\r\r\n\nArrow=a.cur",
+         {{"Hand", "h" + dot}, {"\nArrow", "a.cur"}, {"Arrow", ""}}},
+        {"before CR LF LF: the LF after the break opens the next key",
+         "Hand=h\x81\r\n\nArrow=a.cur",
          {{"Hand", "h" + dot}, {"\nArrow", "a.cur"}, {"Arrow", ""}}},
         {"at the end of the last line", "Arrow=a.cur\r\nHand=h\x9F", {{"Arrow", "a.cur"}, {"Hand", "h" + dot}}},
         {"a lead byte in a value swallows a LF of its own line only",
@@ -234,9 +264,13 @@ TEST_F(SettingsFileTest, FileOfLineBreaksAndSpacesLoadsWithoutEntries) {
 TEST_F(SettingsFileTest, FailedLoadKeepsWhatWasThere) {
     const std::u16string firstPath = u"C:\\Tool\\data\\first.ini";
     const std::string second = "Arrow=second.cur\r\nHand=second.cur\r\n";
-    const std::string count = std::to_string(second.size());
-    const std::string read = On("read", kPath) + " " + count;
-    const std::string decode = "decode " + count;
+    const std::string read = On("read", kPath) + " " + std::to_string(second.size());
+    // Runs arrange for every decode call the load may make, whatever bytes it decodes.
+    const auto forEachDecode = [&second](CFakeHost& f, const std::function<void(CFakeHost&, std::string)>& arrange) {
+        for (std::size_t count = 1; count <= second.size(); ++count) {
+            arrange(f, "decode " + std::to_string(count));
+        }
+    };
 
     const struct {
         const char* name;
@@ -260,8 +294,15 @@ TEST_F(SettingsFileTest, FailedLoadKeepsWhatWasThere) {
          [](CFakeHost& f) { f.AfterCall(On("length", kPath), [&f] { f.File(kPath)->bytes.resize(10); }); }, true,
          false},
         {"read fails", [&](CFakeHost& f) { f.FailCall(read, 23); }, true, false},
-        {"decoding fails", [&](CFakeHost& f) { f.FailCall(decode, 1113); }, true, false},
-        {"out of memory while decoding", [&](CFakeHost& f) { f.AfterCall(decode, [] { throw std::bad_alloc(); }); },
+        {"decoding fails",
+         [&](CFakeHost& f) { forEachDecode(f, [](CFakeHost& h, std::string call) { h.FailCall(call, 1113); }); }, true,
+         false},
+        {"out of memory while decoding",
+         [&](CFakeHost& f) {
+             forEachDecode(f, [](CFakeHost& h, std::string call) {
+                 h.AfterCall(std::move(call), [] { throw std::bad_alloc(); });
+             });
+         },
          true, false},
         {"modification time fails", [](CFakeHost& f) { f.FailCall(On("mtime", kPath), 5); }, true, true},
     };
@@ -318,15 +359,47 @@ TEST_F(SettingsFileTest, NothingLoadedYet) {
     EXPECT_TRUE(fake.AllCalls().empty());
 }
 
+// Each row changes the file after a load at time 100, or makes a call fail,
+// then calls ReloadIfModified twice, with a change of its own in between; a
+// third call then finds the file untouched. A reload adds to what is held:
+// keys that the file no longer holds keep their old values.
 TEST_F(SettingsFileTest, ReloadsOnlyWhenTheModificationTimeDiffers) {
+    const std::string rewritten = "ARROW=new.cur\r\nHand=new.cur\r\n";
+    const Calls timeOnly{On("mtime", kPath)};
+    Calls reload = timeOnly;
+    const Calls load = LoadCalls(kPath, rewritten.size());
+    reload.insert(reload.end(), load.begin(), load.end());
+    const auto rewrite = [&rewritten](HostFileTime at) {
+        return [&rewritten, at](CFakeHost& f) { f.AddFile(kPath, rewritten, at); };
+    };
+    const auto nothing = [](CFakeHost&) {};
+
     const struct {
         const char* name;
-        HostFileTime rewrittenAt;
+        std::function<void(CFakeHost&)> change;
         bool reloads;
+        Calls calls;
+        std::function<void(CFakeHost&)> thenChange; // before the second call
+        bool reloadsThen;
     } cases[] = {
-        {"same time", 100, false},
-        {"later time", 101, true},
-        {"earlier time, as a restored copy has", 99, true},
+        {"same time", rewrite(100), false, timeOnly, nothing, false},
+        {"later time", rewrite(101), true, reload, nothing, false},
+        {"earlier time, as a restored copy has", rewrite(99), true, reload, nothing, false},
+        {"untouched file: nothing read", nothing, false, timeOnly, nothing, false},
+        {"deleted file: the entries stay", [](CFakeHost& f) { f.RemoveFile(kPath); }, false, timeOnly, nothing, false},
+        {"the time cannot be taken, though the file is readable",
+         [&](CFakeHost& f) {
+             rewrite(101)(f);
+             f.FailCall(On("mtime", kPath), 5, u"fake failure", 1);
+         },
+         false, timeOnly, nothing, true},
+        {"locked file: no time stored, so the change is still seen",
+         [&](CFakeHost& f) {
+             rewrite(101)(f);
+             f.File(kPath)->locked = true;
+         },
+         false, Calls{On("mtime", kPath), On("exists", kPath), On("open", kPath)},
+         [](CFakeHost& f) { f.File(kPath)->locked = false; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,60 +407,88 @@ TEST_F(SettingsFileTest, ReloadsOnlyWhenTheModificationTimeDiffers) {
         CINIFile settings{host};
         host.AddFile(kPath, "Arrow=old.cur\r\nWait=old.ani\r\n", 100);
         ASSERT_TRUE(settings.ReadINIFile(std::u16string(kPath)));
-        const std::string rewritten = "ARROW=new.cur\r\nHand=new.cur\r\n";
-        host.AddFile(kPath, rewritten, c.rewrittenAt);
+        c.change(host);
         host.ClearCalls();
 
         EXPECT_EQ(settings.ReloadIfModified(), c.reloads);
 
-        Calls expected{On("mtime", kPath)};
-        if (c.reloads) {
-            const Calls load = LoadCalls(kPath, rewritten.size());
-            expected.insert(expected.end(), load.begin(), load.end());
-        }
-        EXPECT_EQ(host.AllCalls(), expected);
+        ExpectCalls(host.AllCalls(), c.calls, kPath, rewritten.size());
+        EXPECT_EQ(host.OpenFileCount(), 0);
         EXPECT_EQ(settings.Value(u"Arrow"), c.reloads ? u"new.cur" : u"old.cur");
         EXPECT_EQ(settings.Value(u"Hand"), c.reloads ? u"new.cur" : u"");
         EXPECT_EQ(settings.Value(u"Wait"), u"old.ani"); // no longer in the file, still held
+
+        c.thenChange(host);
+        EXPECT_EQ(settings.ReloadIfModified(), c.reloadsThen);
+        if (c.reloadsThen) {
+            EXPECT_EQ(settings.Value(u"Arrow"), u"new.cur");
+            EXPECT_EQ(settings.Value(u"Hand"), u"new.cur");
+        }
+        host.ClearCalls();
+        EXPECT_FALSE(settings.ReloadIfModified());
+        EXPECT_EQ(host.AllCalls(), timeOnly);
     }
 }
 
-TEST_F(SettingsFileTest, ReloadOfUntouchedFileReadsNothing) {
-    Write(kPath, "Arrow=a.cur", 5);
-    ASSERT_TRUE(Load(kPath));
-    fake.ClearCalls();
-
-    EXPECT_FALSE(ini.ReloadIfModified());
-    EXPECT_FALSE(ini.ReloadIfModified());
-
-    EXPECT_EQ(fake.AllCalls(), (Calls{On("mtime", kPath), On("mtime", kPath)}));
-}
-
-TEST_F(SettingsFileTest, ReloadOfDeletedFileFailsAndKeepsEntries) {
-    Write(kPath, "Arrow=a.cur", 5);
-    ASSERT_TRUE(Load(kPath));
-    fake.RemoveFile(kPath);
-
-    EXPECT_FALSE(ini.ReloadIfModified());
-
-    EXPECT_EQ(ValueOf("Arrow"), "a.cur");
-}
-
-TEST_F(SettingsFileTest, FailedReloadIsRetriedOnTheNextCall) {
-    Write(kPath, "Arrow=a.cur", 5);
-    ASSERT_TRUE(Load(kPath));
-    Write(kPath, "Arrow=b.cur", 6);
-    fake.File(kPath)->locked = true;
-
-    EXPECT_FALSE(ini.ReloadIfModified());
-    EXPECT_EQ(ValueOf("Arrow"), "a.cur");
-    EXPECT_EQ(fake.OpenFileCount(), 0);
-
-    // The failed reload stored no time, so the change is still seen.
-    fake.File(kPath)->locked = false;
-    EXPECT_TRUE(ini.ReloadIfModified());
-    EXPECT_EQ(ValueOf("Arrow"), "b.cur");
-    EXPECT_FALSE(ini.ReloadIfModified());
+// Keys written again and again over several loads, in other letter cases,
+// with values shorter than before, as long and longer, some of them longer
+// than a piece of the file: every key holds the value of its last line, and
+// keys never written are not found. The values expected come from the keys
+// and values the test writes, not from splitting its lines.
+TEST_F(SettingsFileTest, EveryKeyHoldsTheValueOfItsLastLine) {
+    constexpr int kKeys = 40000;
+    const auto keyOf = [](int i, bool capitals) { return Utf16((capitals ? "KEY" : "key") + std::to_string(i)); };
+    std::map<std::u16string, std::u16string> model; // by the key in capitals
+    for (int round = 0; round < 4; ++round) {
+        std::u16string text;
+        const auto add = [&text](const std::u16string& key, const std::u16string& value) {
+            text += key + u" = " + value + u"\r\n";
+        };
+        for (int i = round; i < kKeys; i += round + 1) {
+            std::u16string value(static_cast<std::size_t>((i * 7 + round * 3) % 40),
+                                 static_cast<char16_t>(u'a' + round));
+            if (i % 10 == 0) {
+                value += u"移動";
+            }
+            if (i % 997 == 0) {
+                value += std::u16string(600, u'v');
+            }
+            add(keyOf(i, round % 2 == 1), value);
+            model[keyOf(i, true)] = value;
+        }
+        if (round == 1) {
+            // Longer than a piece: one line of single-byte characters, one
+            // with double-byte ones, which decode shorter than their bytes,
+            // and one with a huge key.
+            text += u"Arrow = " + std::u16string(2'500'000, u'x') + u"\r\n";
+            text += u"Hand=" + std::u16string(1'200'000, u'移') + u"\r\n";
+            text += std::u16string(1'100'000, u'k') + u"=v\r\n";
+        }
+        if (round == 3) {
+            text += u"ARROW=short.cur\r\n";
+        }
+        Write(kPath, Utf8(text), static_cast<HostFileTime>(round + 1));
+        ASSERT_TRUE(Load(kPath));
+        if (round == 1) {
+            model[u"ARROW"] = std::u16string(2'500'000, u'x');
+            model[u"HAND"] = std::u16string(1'200'000, u'移');
+            model[std::u16string(1'100'000, u'K')] = u"v";
+        }
+        if (round == 3) {
+            model[u"ARROW"] = u"short.cur";
+        }
+        for (const auto& [key, value] : model) {
+            std::u16string lower = key;
+            for (char16_t& c : lower) {
+                c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+            }
+            ASSERT_EQ(ini.Value(lower), value) << "round " << round << ", " << Utf8(key.substr(0, 20));
+        }
+    }
+    EXPECT_EQ(ini.Value(keyOf(kKeys, false)), u"");
+    EXPECT_EQ(ini.Value(u"key"), u"");
+    EXPECT_EQ(ini.Value(u"key1 "), u"");
+    EXPECT_EQ(ini.Value(std::u16string(1'099'999, u'k')), u"");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // What a load costs in memory: the table keeps what its entries need, not
 // what the file's shape suggests, and the load itself holds no more than a
 // piece of the file besides. A table sized from the file's length or from its
-// count of lines or "=" signs fails here. And when memory runs out while an
-// entry is stored, the entries stored before it stay as they were.
+// count of lines or "=" signs fails here. And when memory runs out during a
+// load, the entries it leaves are whole, and loading the file again gives
+// every entry as if nothing had failed.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "settings/CINIFile.h"
-#include "settings/CSettingsTable.h"
 #include "tests/fake/CFakeHost.h"
 
 namespace {
@@ -109,24 +109,37 @@ TEST(SettingsMemoryTest, KeepsWhatItsEntriesNeedWhateverTheFileHolds) {
         distinct += key + "=v\r\n";
         distinctUnits += key.size() + 1;
     }
+    std::string shortLines; // as a hand-written file has them
+    std::size_t shortUnits = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string key = "Key" + std::to_string(1000000 + i);
+        const std::string value = "pointer_" + std::to_string(i) + ".cur";
+        shortLines += key + " = " + value + "\r\n";
+        shortUnits += key.size() + value.size();
+    }
     const struct {
         const char* name;
         std::string bytes;
         std::size_t entries;
         std::size_t liveUnits; // of the keys and values kept
         std::size_t longestLine;
+        bool shortLines = false; // kept in at most 3 × the file
     } cases[] = {
         {"lines of = alone", Repeated("=\r", 4'000'000), 0, 0, 1},
         {"one key again and again", Repeated("a=\r\n", 2'000'000), 1, 1, 2},
         {"a long comment line between two entries", "Arrow=a.cur\r\n" + std::string(kLong, 'c') + "\r\nWait=w.ani", 2,
          5 + 5 + 4 + 5, kLong},
         {"a long line that holds one entry", "Arrow = " + std::string(kLong, 'v'), 1, 5 + kLong, kLong + 8},
+        {"a long line of double-byte characters", "Arrow = " + Repeated("\x88\xDA", kLong / 2), 1, 5 + kLong / 2,
+         kLong + 8},
         {"many distinct keys", distinct, 100000, distinctUnits, 10},
+        {"short lines", shortLines, 100000, shortUnits, 32, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CFakeHost host;
         host.AddFile(kPath, c.bytes);
+        host.RecordCalls(false); // the log is the host's memory, not the reader's
         const std::size_t before = gInUse;
         gPeak = before;
         auto settings = std::make_unique<CINIFile>(host);
@@ -138,82 +151,86 @@ TEST(SettingsMemoryTest, KeepsWhatItsEntriesNeedWhateverTheFileHolds) {
         const std::size_t withSettings = gInUse;
         settings.reset();
         const std::size_t kept = withSettings - gInUse;
-        // The text in UTF-16, a few dozen bytes an entry, and a block of text
-        // and the index's first slots besides.
+        // The text in UTF-16, a few dozen bytes an entry (its place in the
+        // table and in the index), and a little besides.
         EXPECT_LE(kept, 2 * c.liveUnits + 32 * c.entries + 128 * 1024U) << "kept " << kept;
+        EXPECT_LE(kept, 2 * c.liveUnits + 64 * c.entries + kMiB) << "kept " << kept;
+        if (c.shortLines) {
+            EXPECT_LE(kept, 3 * c.bytes.size()) << "kept " << kept;
+        }
         // The load holds a piece of the file, or the bytes and the text of
         // one long line, on top of what it keeps: never a reservation made
         // from the whole file.
         EXPECT_LE(peak, kept + 4 * kMiB + 3 * c.longestLine) << "peak " << peak;
+        EXPECT_LE(peak, 4 * c.bytes.size() + 16 * kMiB) << "peak " << peak;
     }
 }
 
-// Memory runs out again and again, at every 97th allocation of the table,
-// while the table is small and while its entries wait in batches: each Store
-// that fails leaves its own entry out and every one before it findable with
-// its value, and storing it once more, and the rest, gives the table as if
-// nothing had failed.
-TEST(SettingsMemoryTest, StoreThatRunsOutOfMemoryKeepsEveryEntryBefore) {
-    constexpr int kEntries = 80000; // the last ones wait in batches
-    constexpr long kAllocationsBetweenFailures = 97;
-    // Every tenth entry writes an earlier key again, in capitals; values of
-    // up to 599 units, so that entries of every length the table tells apart
-    // come and go.
-    const auto entryOf = [](int i) {
-        const int number = i % 10 == 9 ? i / 2 : i;
-        std::u16string key = i % 10 == 9 ? u"KEY" : u"key";
-        for (const char c : std::to_string(number)) {
-            key += static_cast<char16_t>(c);
+// Memory runs out again and again, at every 9th allocation of a load: each
+// failed load yields false and leaves only whole entries, each key with its
+// value from the first file or from a line of the second; and loading the
+// second file once more, memory being there now, gives every entry as if
+// nothing had failed. The expected values come from the keys and values the
+// test writes.
+TEST(SettingsMemoryTest, LoadThatRunsOutOfMemoryLeavesWholeEntries) {
+    constexpr int kLines = 1200;
+    constexpr long kAllocationsBetweenFailures = 9;
+    const std::u16string firstPath = u"C:\\Tool\\data\\first.ini";
+    std::string first;
+    std::map<std::string, std::vector<std::string>> values; // every value a key may have, by the key in capitals
+    for (int i = 0; i < 300; ++i) {
+        const std::string value = "first" + std::to_string(i);
+        first += "key" + std::to_string(i) + "=" + value + "\r\n";
+        values["KEY" + std::to_string(i)].push_back(value);
+    }
+    std::map<std::string, std::string> model; // after both loads
+    for (const auto& [key, written] : values) {
+        model[key] = written.back();
+    }
+    // Every third line writes an earlier key again, in capitals; values of up
+    // to 599 characters, so that entries come and go in every length.
+    std::string second;
+    for (int i = 0; i < kLines; ++i) {
+        const int number = i % 3 == 2 ? i / 4 : i;
+        const std::string key = "KEY" + std::to_string(number);
+        const std::string value(static_cast<std::size_t>(i % 600), static_cast<char>('a' + i % 26));
+        second += (i % 3 == 2 ? key : "key" + std::to_string(number)) + " = " + value + "\r\n";
+        std::vector<std::string>& written = values[key];
+        if (written.empty()) {
+            written.emplace_back(); // not found before its first line is stored
         }
-        return std::pair{key, std::u16string(static_cast<std::size_t>(i % 600), u'v')};
-    };
-    const auto folded = [](std::u16string key) {
-        for (char16_t& c : key) {
-            c = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-        }
-        return key;
-    };
-    CSettingsTable table;
-    std::unordered_map<std::u16string, std::u16string> model; // by the folded key
+        written.push_back(value);
+        model[key] = value;
+    }
+    CFakeHost host;
+    host.RecordCalls(false);
+    host.AddFile(firstPath, first);
+    host.AddFile(kPath, second);
     int failures = 0;
-    gFailingAllocation = gAllocations + kAllocationsBetweenFailures - 1;
-    for (int i = 0; i < kEntries; ++i) {
-        const auto [key, value] = entryOf(i);
-        gCounting = true; // only the table's own allocations count
-        try {
-            table.Store(key, value);
-            gCounting = false;
-        } catch (const std::bad_alloc&) {
-            gCounting = false;
-            ++failures;
-            gFailingAllocation = gAllocations + kAllocationsBetweenFailures - 1;
-            if (i % 10 != 9) {
-                EXPECT_FALSE(table.Find(key).has_value()) << i;
-            }
-            // The last hundred entries and one in five hundred before them:
-            // a look-up passes over the entries waiting.
-            for (int j = 0; j < i; ++j) {
-                if (j + 100 < i && j % 500 != 0) {
-                    continue;
-                }
-                const std::u16string stored = folded(entryOf(j).first);
-                const auto found = table.Find(stored);
-                ASSERT_TRUE(found.has_value()) << "failed at " << i;
-                ASSERT_EQ(*found, model[stored]) << "failed at " << i;
-            }
-            --i; // stored again, memory being there now
-            continue;
+    for (long failAt = 0;; failAt += kAllocationsBetweenFailures) {
+        SCOPED_TRACE("allocation " + std::to_string(failAt));
+        CINIFile settings{host};
+        ASSERT_TRUE(settings.ReadINIFile(firstPath));
+        const std::u16string path(kPath);
+        gFailingAllocation = gAllocations + failAt;
+        gCounting = true;
+        const bool loaded = settings.ReadINIFile(path);
+        gCounting = false;
+        gFailingAllocation = -1;
+        if (loaded) {
+            break; // the load needs fewer allocations than this
         }
-        model[folded(key)] = value;
+        ++failures;
+        for (const auto& [key, written] : values) {
+            const std::string found = testing::Utf8(settings.Value(testing::Utf16(key)));
+            ASSERT_NE(std::find(written.begin(), written.end(), found), written.end()) << key << ": " << found;
+        }
+        ASSERT_TRUE(settings.ReadINIFile(path));
+        for (const auto& [key, value] : model) {
+            ASSERT_EQ(testing::Utf8(settings.Value(testing::Utf16(key))), value) << key;
+        }
     }
-    gFailingAllocation = -1;
     EXPECT_GT(failures, 100);
-    table.EndLoad();
-    for (const auto& [key, value] : model) {
-        const auto found = table.Find(key);
-        ASSERT_TRUE(found.has_value());
-        ASSERT_EQ(*found, value);
-    }
 }
 
 } // namespace
