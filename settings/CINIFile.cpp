@@ -9,14 +9,12 @@ namespace kirva {
 
 namespace {
 
-// The file is read this many bytes at a time, and the lines of what is read
-// are stored before more is read: a load holds the entries and about two
-// pieces of the file, whatever its length (a line longer than a piece
-// excepted, which is held whole until it ends).
+// The file is read this many bytes at a time, and the lines read are stored
+// before more is read: a load holds about two pieces of the file besides the
+// entries, whatever its length (but a longer line, which is held whole).
 constexpr std::size_t kPieceBytes = std::size_t{1024} * 1024U;
-// A long line's decoded text becomes its entry's own when it has at most this
-// much room to spare; with more (a double-byte character makes one unit of
-// two bytes) the entry gets a copy exactly as long.
+// A long line's decoded text becomes its entry's own with at most this much
+// room to spare; with more (double-byte characters) it is copied, exactly.
 constexpr std::size_t kMaxSpareUnits = 64;
 
 // Lines are found in the bytes, before decoding. Code page 932 never uses the
@@ -41,10 +39,8 @@ std::size_t FindByte(std::span<const std::byte> bytes, std::size_t from, std::by
 // Whether a line can hold an entry: an "=" after its first byte other than a
 // space. A line that cannot is neither decoded nor split.
 bool MayHoldEntry(std::span<const std::byte> line) noexcept {
-    std::size_t first = 0;
-    while (first < line.size() && line[first] == kSpaceByte) {
-        ++first;
-    }
+    const auto first = static_cast<std::size_t>(
+        std::find_if(line.begin(), line.end(), [](std::byte b) { return b != kSpaceByte; }) - line.begin());
     return first < line.size() && line[first] != kEqualsByte && FindByte(line, first, kEqualsByte) < line.size();
 }
 
@@ -52,10 +48,8 @@ bool MayHoldEntry(std::span<const std::byte> line) noexcept {
 // character of the key or value, as a tab is.
 std::u16string_view TrimSpaces(std::u16string_view text) noexcept {
     const std::size_t first = text.find_first_not_of(u' ');
-    if (first == std::u16string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+    return first == std::u16string_view::npos ? std::u16string_view()
+                                              : text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
 // The entry of one line: the line without spaces at its ends, cut at its
@@ -80,10 +74,8 @@ bool CINIFile::ReadINIFile(const std::u16string& strFilename) {
     // Nothing leaves this function: every failure, whether a host error or a
     // lack of memory, becomes false, and the caller decides what to tell the user.
     try {
-        // Taken first because strFilename may be mFileName itself (a reload),
-        // and so that setting the field at the end cannot fail.
+        // Copied first: strFilename may be mFileName (a reload), and a move cannot fail.
         std::u16string fileName = strFilename;
-
         if (!mHost.FileExists(strFilename)) {
             return false;
         }
@@ -133,6 +125,7 @@ bool CINIFile::StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length) {
         }
         clean = StoreLines(pending, clean, left == 0, lineText);
     }
+    mItems.Fit();
     return true;
 }
 
@@ -190,8 +183,7 @@ void CINIFile::StoreLine(std::span<const std::byte> line, std::u16string& lineTe
 void CINIFile::StoreLongLine(std::vector<std::byte>& pending, std::size_t lineLength, std::size_t next) {
     auto text = std::make_unique_for_overwrite<char16_t[]>(lineLength);
     const std::size_t length = mHost.DecodeAnsi(std::span(pending).first(lineLength), {text.get(), lineLength});
-    // The line's bytes go first, so that a copy of its text never has to
-    // share the memory with them; what follows the line is less than a piece.
+    // Its bytes go first, so that a copy of its text never shares memory with them.
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(next));
     pending.shrink_to_fit();
     std::u16string_view key, value;

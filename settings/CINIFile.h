@@ -33,17 +33,16 @@ public:
     bool ReloadIfModified();
 
 private:
-    // Reads the length bytes of file piece by piece, storing the entries of
-    // each piece's whole lines before the next is read; closes file once the
-    // last piece is in. False when the file ends early.
+    // Reads file piece by piece, storing each piece's whole lines before the
+    // next is read; closes it once the last is in. False if it ends early.
     bool StoreFile(std::unique_ptr<CHostFile>& file, std::size_t length);
     // Stores and drops the lines at the front of pending whose break is known
     // whole (all once the file is read: last). clean: how many first bytes
     // hold no CR, returned for the bytes left. A line is decoded into lineText.
     std::size_t StoreLines(std::vector<std::byte>& pending, std::size_t clean, bool last, std::u16string& lineText);
     void StoreLine(std::span<const std::byte> line, std::u16string& lineText);
-    // A line longer than a piece, the first of pending up to next, decoded
-    // into text of its own; its bytes go before its entry is built.
+    // A line longer than a piece, first in pending up to next, decoded into
+    // text of its own; its bytes go before its entry is built.
     void StoreLongLine(std::vector<std::byte>& pending, std::size_t lineLength, std::size_t next);
 
     CHostServices& mHost;

@@ -10,9 +10,8 @@ namespace kirva {
 
 namespace {
 
-// The index grows by half when it would be more than seven eighths full, so
-// that it is between seven twelfths and seven eighths full: at eight bytes a
-// slot, at most 13.7 bytes an entry, and a probe ends after a few slots.
+// The index grows by half when it would be more than 7/8 full, so that it is
+// 7/12 to 7/8 full: 9.1 to 13.7 bytes an entry, and probes end after a few slots.
 constexpr std::size_t kFirstSlots = 16;
 constexpr std::size_t kMaxFillNumerator = 7;
 constexpr std::size_t kMaxFillDenominator = 8;
@@ -37,8 +36,7 @@ std::size_t HomeSlot(std::uint32_t hash, std::size_t slotCount) noexcept {
 } // namespace
 
 std::uint32_t CSettingsTable::Hash(std::u16string_view key) noexcept {
-    // FNV-1a over the folded code units, then mixed so that the high bits,
-    // which pick the home slot, depend on every unit.
+    // FNV-1a over the folded units, mixed so that the high bits (the home slot) depend on all.
     std::uint64_t hash = 14695981039346656037ULL;
     for (const char16_t c : key) {
         hash = (hash ^ FoldLetter(c)) * 1099511628211ULL;
@@ -95,7 +93,7 @@ void CSettingsTable::Put(std::unique_ptr<char16_t[]> text, std::size_t keyLength
         throw std::length_error("too many settings entries");
     }
     if ((mEntries.size() + 1) * kMaxFillDenominator > mSlots.size() * kMaxFillNumerator) {
-        Grow();
+        Rehash(mSlots.empty() ? kFirstSlots : mSlots.size() + mSlots.size() / 2);
         slot = Probe(hash, entry.Key());
     }
     // Taken in before its slot is filled: should the deque fail to grow, the
@@ -104,8 +102,18 @@ void CSettingsTable::Put(std::unique_ptr<char16_t[]> text, std::size_t keyLength
     mSlots[slot] = {hash, static_cast<std::uint32_t>(mEntries.size())};
 }
 
-void CSettingsTable::Grow() {
-    std::vector<Slot> grown(mSlots.empty() ? kFirstSlots : mSlots.size() + mSlots.size() / 2);
+void CSettingsTable::Fit() noexcept {
+    const std::size_t fitting = std::max(kFirstSlots, mEntries.size() * kMaxFillDenominator / kMaxFillNumerator + 1);
+    try {
+        if (fitting < mSlots.size()) {
+            Rehash(fitting);
+        }
+    } catch (...) { // NOLINT(bugprone-empty-catch): without the memory, the index stays as large as it is
+    }
+}
+
+void CSettingsTable::Rehash(std::size_t slotCount) {
+    std::vector<Slot> grown(slotCount);
     // The hash kept in each slot places it anew without a key being read.
     for (const Slot& slot : mSlots) {
         std::size_t to = HomeSlot(slot.hash, grown.size());

@@ -1,11 +1,9 @@
 #pragma once
 
-// The table of settings entries: keys compared without regard to the letter
-// case of A to Z, one value per key, the later spelling of a key kept. Each
-// entry's text (key, then value) is a block of its own, exactly as long, so a
-// replaced entry leaves nothing behind. The entries lie in a deque, which grows
-// without moving them; an open-addressing index of (hash, entry number) slots
-// finds them.
+// The settings entries: keys compared without regard to the letter case of A
+// to Z, the later spelling kept. Each entry's text (key, then value) is a block
+// of its own, exactly as long, so a replaced entry leaves nothing behind; the
+// entries lie in a deque, found by an index of (hash, entry number) slots.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +25,9 @@ public:
     // The same for an entry whose text is already laid out: keyLength units
     // of key, then valueLength of value. The table keeps text as it is.
     void Store(std::unique_ptr<char16_t[]> text, std::size_t keyLength, std::size_t valueLength);
+
+    // After a load: the index down to the size that its entries need.
+    void Fit() noexcept;
 
     // The value stored under key, letter case ignored.
     std::optional<std::u16string_view> Find(std::u16string_view key) const noexcept;
@@ -50,7 +51,7 @@ private:
     // Puts an entry's text into the slot a probe for its key ended at.
     void Put(std::unique_ptr<char16_t[]> text, std::size_t keyLength, std::size_t valueLength, std::uint32_t hash,
              std::size_t slot);
-    void Grow();
+    void Rehash(std::size_t slotCount);
 
     std::deque<Entry> mEntries;
     std::vector<Slot> mSlots;
