@@ -26,6 +26,7 @@ void LoadFile(benchmark::State& state, std::string bytes) {
     testing::CFakeHost host;
     const std::size_t size = bytes.size();
     host.AddFile(kPath, std::move(bytes));
+    host.RecordCalls(false); // a log of every line's decoding is no part of the load
     for (auto _ : state) {
         CINIFile settings(host);
         if (!settings.ReadINIFile(std::u16string(kPath))) {
@@ -34,9 +35,6 @@ void LoadFile(benchmark::State& state, std::string bytes) {
         }
         // A key that no file holds: copying out a huge value is no part of the load.
         benchmark::DoNotOptimize(settings.Value(u"NoSuchKey"));
-        state.PauseTiming();
-        host.ClearCalls();
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
@@ -46,6 +44,7 @@ void ReadAndDecode(benchmark::State& state, std::string bytes) {
     testing::CFakeHost host;
     const std::size_t size = bytes.size();
     host.AddFile(kPath, std::move(bytes));
+    host.RecordCalls(false);
     for (auto _ : state) {
         std::u16string text;
         {
@@ -55,9 +54,6 @@ void ReadAndDecode(benchmark::State& state, std::string bytes) {
             testing::AppendCp932AsUtf16(read, text);
         }
         benchmark::DoNotOptimize(text.data());
-        state.PauseTiming();
-        host.ClearCalls();
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
