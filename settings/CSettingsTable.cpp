@@ -10,11 +10,11 @@ namespace kirva {
 
 namespace {
 
-// While a load stores, the index doubles when it would be more than 3/4 full,
-// so that probes stay short; after it, it is fitted to 7/8: 9.1 bytes an entry.
+// The index grows by half when it would be more than 7/8 full, so that it is
+// 7/12 to 7/8 full: 9.1 to 13.7 bytes an entry, and probes end after a few slots.
 constexpr std::size_t kFirstSlots = 16;
-constexpr std::size_t kGrowNumerator = 3, kGrowDenominator = 4;
-constexpr std::size_t kFitNumerator = 7, kFitDenominator = 8;
+constexpr std::size_t kMaxFillNumerator = 7;
+constexpr std::size_t kMaxFillDenominator = 8;
 
 // Keys fold the letters A to Z only. Other scripts, full-width letters and the
 // two kana kinds stay as they are: the settings file is written by hand with
@@ -92,8 +92,8 @@ void CSettingsTable::Put(std::unique_ptr<char16_t[]> text, std::size_t keyLength
     if (mEntries.size() >= kMax) {
         throw std::length_error("too many settings entries");
     }
-    if ((mEntries.size() + 1) * kGrowDenominator > mSlots.size() * kGrowNumerator) {
-        Rehash(mSlots.empty() ? kFirstSlots : 2 * mSlots.size());
+    if ((mEntries.size() + 1) * kMaxFillDenominator > mSlots.size() * kMaxFillNumerator) {
+        Rehash(mSlots.empty() ? kFirstSlots : mSlots.size() + mSlots.size() / 2);
         slot = Probe(hash, entry.Key());
     }
     // Taken in before its slot is filled: should the deque fail to grow, the
@@ -103,7 +103,7 @@ void CSettingsTable::Put(std::unique_ptr<char16_t[]> text, std::size_t keyLength
 }
 
 void CSettingsTable::Fit() noexcept {
-    const std::size_t fitting = std::max(kFirstSlots, mEntries.size() * kFitDenominator / kFitNumerator + 1);
+    const std::size_t fitting = std::max(kFirstSlots, mEntries.size() * kMaxFillDenominator / kMaxFillNumerator + 1);
     try {
         if (fitting < mSlots.size()) {
             Rehash(fitting);
