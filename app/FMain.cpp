@@ -17,8 +17,6 @@ namespace kirva {
 
 namespace {
 
-constexpr wchar_t kPanelClassName[] = L"KIRVA_pointer.Panel";
-
 // A fixed dialog frame: caption, system menu and close box, no minimize or
 // maximize box, no sizing border.
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -122,7 +120,7 @@ bool FMain::Start() {
     // From here on every message box is modal to the window.
     mHost.SetOwnerWindow(mWindow);
     ::ShowWindow(mWindow, SW_SHOWNORMAL);
-    ::SetFocus(mCmdSetToMyPointer);
+    ::SetFocus(Control(layout::kCmdSetToMyPointerId));
     return true;
 }
 
@@ -184,7 +182,7 @@ void FMain::RegisterWindowClasses() {
     panelClass.lpfnWndProc = &FMain::PanelProc;
     panelClass.hInstance = mInstance;
     panelClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    panelClass.lpszClassName = kPanelClassName;
+    panelClass.lpszClassName = layout::kPanelClassName;
     RegisterWindowClass(panelClass);
 }
 
@@ -217,8 +215,7 @@ LRESULT CALLBACK FMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->mWindow = nullptr;
-        self->mPicture1 = self->mLabel3 = nullptr;
-        self->mCmdSetToMyPointer = self->mCmdSetToWindowsPointer = self->mCmdExit = nullptr;
+        self->mControls.fill(nullptr);
         self->mLastFocus = nullptr;
     }
     return result;
@@ -278,16 +275,11 @@ LRESULT FMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void FMain::OnCreate() {
-    // Created in tab order: the buttons first, then the band and its label,
-    // which never take the focus.
-    mCmdSetToMyPointer = CreateChild(L"BUTTON", texts::kSetToMyPointerCaption, WS_TABSTOP | BS_PUSHBUTTON,
-                                     layout::kCmdSetToMyPointerId, mWindow);
-    mCmdSetToWindowsPointer = CreateChild(L"BUTTON", texts::kSetToWindowsPointerCaption, WS_TABSTOP | BS_PUSHBUTTON,
-                                          layout::kCmdSetToWindowsPointerId, mWindow);
-    mCmdExit = CreateChild(L"BUTTON", texts::kExitCaption, WS_TABSTOP | BS_PUSHBUTTON, layout::kCmdExitId, mWindow);
-    mPicture1 = CreateChild(kPanelClassName, {}, WS_CLIPCHILDREN, layout::kPicture1Id, mWindow);
-    mLabel3 = CreateChild(L"STATIC", texts::kWindowTitle, SS_LEFT | SS_NOPREFIX, layout::kLabel3Id, mPicture1);
-    mLastFocus = mCmdSetToMyPointer;
+    // In the table's order, which is the tab order.
+    for (const layout::ControlRow& row : layout::kControls) {
+        CreateControl(row);
+    }
+    mLastFocus = Control(layout::kCmdSetToMyPointerId);
 
     Layout(DpiForWindow(mWindow));
     CenterOnWorkArea();
@@ -296,25 +288,24 @@ void FMain::OnCreate() {
 void FMain::OnCommand(int id, int notification, HWND control) {
     // Only clicks of the buttons count. Menus, accelerators and the dialog
     // keys Enter and Esc come without a control.
-    if (control == nullptr || notification != BN_CLICKED || mBusy) {
+    if (control == nullptr || control != Control(id) || notification != BN_CLICKED || mBusy) {
         return;
     }
     if (id == layout::kCmdExitId) {
         ::SendMessageW(mWindow, WM_CLOSE, 0, 0);
         return;
     }
-    if (id != layout::kCmdSetToMyPointerId && id != layout::kCmdSetToWindowsPointerId) {
-        return;
-    }
 
     mBusy = true;
     try {
-        if (id == layout::kCmdSetToMyPointerId) {
+        switch (id) {
+        case layout::kCmdSetToMyPointerId:
             if (mSettings != nullptr) {
                 SetToMyPointer(mHost, *mSettings);
             }
-        } else {
-            SetToWindowsPointer(mHost);
+            break;
+        case layout::kCmdSetToWindowsPointerId: SetToWindowsPointer(mHost); break;
+        default: break; // the band and its label are no buttons
         }
     } catch (...) {
         ShowCurrentErrorMessage(mHost);
@@ -328,7 +319,7 @@ void FMain::OnCommand(int id, int notification, HWND control) {
 }
 
 bool FMain::OnSetCursor(HWND over, UINT hitTest) {
-    if (over == mCmdSetToMyPointer && hitTest == HTCLIENT) {
+    if (over == Control(layout::kCmdSetToMyPointerId) && hitTest == HTCLIENT) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_ICON));
         return true;
     }
@@ -367,24 +358,35 @@ bool FMain::Load() {
     return mSettings != nullptr;
 }
 
-HWND FMain::CreateChild(const wchar_t* className, std::u16string_view text, DWORD style, int id, HWND parent) {
-    const std::wstring wideText = ToWide(text);
-    const HWND child = ::CreateWindowExW(0, className, wideText.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), mInstance, nullptr);
+void FMain::CreateControl(const layout::ControlRow& row) {
+    const HWND parent = row.parentId == 0 ? mWindow : Control(row.parentId);
+    const std::wstring caption = ToWide(row.caption);
+    const HWND child = ::CreateWindowExW(0, row.className, caption.c_str(), WS_CHILD | WS_VISIBLE | row.style, 0, 0, 0,
+                                         0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), mInstance,
+                                         nullptr);
     if (child == nullptr) {
         ThrowLastWin32Error();
     }
-    return child;
+    mControls[layout::ControlIndex(row.id)] = child;
+}
+
+HWND FMain::Control(int id) const {
+    const std::size_t index = layout::ControlIndex(id);
+    return index < mControls.size() ? mControls[index] : nullptr;
 }
 
 FMain::Visuals FMain::CreateVisuals(UINT dpi) const {
     Visuals visuals;
-    visuals.label3Font = CreateLayoutFont(layout::kLabel3Font, dpi);
-    visuals.cmdSetToMyPointerFont = CreateLayoutFont(layout::kCmdSetToMyPointerFont, dpi);
-    visuals.cmdSetToWindowsPointerFont = CreateLayoutFont(layout::kCmdSetToWindowsPointerFont, dpi);
-    // The window's default font, which cmdExit shows: the system's message
-    // font, the one its message boxes use too.
-    visuals.cmdExitFont = CreateFontChecked(MessageFontForDpi(dpi));
+    for (std::size_t index = 0; index < layout::kControls.size(); ++index) {
+        const layout::FontLook* look = layout::kControls[index].font;
+        if (look == &layout::kWindowDefaultFont) {
+            // The window's default font: the system's message font, the one
+            // its message boxes use too.
+            visuals.fonts[index] = CreateFontChecked(MessageFontForDpi(dpi));
+        } else if (look != nullptr) {
+            visuals.fonts[index] = CreateLayoutFont(*look, dpi);
+        }
+    }
     const int smallSize = SystemMetricForDpi(SM_CXSMICON, dpi);
     const int bigSize = SystemMetricForDpi(SM_CXICON, dpi);
     if (smallSize != mClassIcons.smallSize) {
@@ -399,16 +401,12 @@ FMain::Visuals FMain::CreateVisuals(UINT dpi) const {
 void FMain::Layout(UINT dpi) {
     Visuals visuals = CreateVisuals(dpi);
 
-    PlaceControl(mPicture1, layout::kPicture1, dpi);
-    PlaceControl(mLabel3, layout::kLabel3, dpi);
-    PlaceControl(mCmdSetToMyPointer, layout::kCmdSetToMyPointer, dpi);
-    PlaceControl(mCmdSetToWindowsPointer, layout::kCmdSetToWindowsPointer, dpi);
-    PlaceControl(mCmdExit, layout::kCmdExit, dpi);
-
-    SetControlFont(mLabel3, visuals.label3Font);
-    SetControlFont(mCmdSetToMyPointer, visuals.cmdSetToMyPointerFont);
-    SetControlFont(mCmdSetToWindowsPointer, visuals.cmdSetToWindowsPointerFont);
-    SetControlFont(mCmdExit, visuals.cmdExitFont);
+    for (std::size_t index = 0; index < layout::kControls.size(); ++index) {
+        PlaceControl(mControls[index], layout::kControls[index].rect, dpi);
+        if (visuals.fonts[index]) {
+            SetControlFont(mControls[index], visuals.fonts[index]);
+        }
+    }
     // A window icon only where the class's does not fit; none (the class's
     // again) when the window had one for an earlier dpi. Setting one costs
     // a redraw of the frame and, under Wine, a conversion for the X server.

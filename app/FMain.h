@@ -4,8 +4,10 @@
 // the settings beside the executable before it is first shown, and keeps them
 // for its whole life; closing it ends the program.
 
+#include <array>
 #include <memory>
 
+#include "app/FMainLayout.h"
 #include "host/win32/CWin32Host.h"
 #include "host/win32/CWinHandle.h"
 #include "host/win32/MWinAPI.h"
@@ -38,10 +40,9 @@ private:
     // new set, so no control is ever left with a deleted font. An icon is
     // empty where the window class's icon has the size the dpi asks for.
     struct Visuals {
-        CFontHandle label3Font;
-        CFontHandle cmdSetToMyPointerFont;
-        CFontHandle cmdSetToWindowsPointerFont;
-        CFontHandle cmdExitFont;
+        // By the row of layout::kControls; empty for a control without a
+        // font of its own.
+        std::array<CFontHandle, layout::kControls.size()> fonts;
         CIconHandle smallIcon;
         CIconHandle bigIcon;
     };
@@ -72,7 +73,9 @@ private:
     // failure has been shown in the error box.
     bool Load();
 
-    HWND CreateChild(const wchar_t* className, std::u16string_view text, DWORD style, int id, HWND parent);
+    void CreateControl(const layout::ControlRow& row);
+    // The control of a row's id; null before it is created.
+    HWND Control(int id) const;
     Visuals CreateVisuals(UINT dpi) const;
     // Places the controls and sets their fonts and the window's icons for dpi.
     void Layout(UINT dpi);
@@ -82,11 +85,8 @@ private:
     CWin32Host& mHost;
     HINSTANCE mInstance;
     HWND mWindow = nullptr;
-    HWND mPicture1 = nullptr;
-    HWND mLabel3 = nullptr;
-    HWND mCmdSetToMyPointer = nullptr;
-    HWND mCmdSetToWindowsPointer = nullptr;
-    HWND mCmdExit = nullptr;
+    // By the row of layout::kControls.
+    std::array<HWND, layout::kControls.size()> mControls{};
     ClassIcons mClassIcons;
     Visuals mVisuals;
 

@@ -4,10 +4,12 @@
 // twips (15 twips make one pixel at 96 dpi), colours and fonts. Nothing
 // changes any of it while the program runs.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "common/MTexts.h"
+#include "host/win32/MWinAPI.h"
 
 namespace kirva::layout {
 
@@ -62,7 +64,49 @@ struct FontLook {
 inline constexpr FontLook kLabel3Font{texts::kButtonFontFace, 1425, kWeightBold, kShiftJisCharset};
 inline constexpr FontLook kCmdSetToMyPointerFont{texts::kButtonFontFace, 1125, kWeightBold, kShiftJisCharset};
 inline constexpr FontLook kCmdSetToWindowsPointerFont{texts::kButtonFontFace, 975, kWeightRegular, kShiftJisCharset};
-// cmdExit has no font of its own: it shows the window's default font, which
-// is the system's message font (see FMain).
+// Stands for the window's default font, which cmdExit shows: the system's
+// message font, fitted into the control (see FMain::CreateVisuals).
+inline constexpr FontLook kWindowDefaultFont{};
+
+// The class of the title band: a plain panel that paints itself green.
+inline constexpr wchar_t kPanelClassName[] = L"KIRVA_pointer.Panel";
+
+// One control of the window. FMain creates, places, dresses and dispatches
+// the controls by walking kControls, so a new button is one row here and one
+// case in FMain::OnCommand.
+struct ControlRow {
+    int id;
+    int parentId; // 0: the window itself
+    const wchar_t* className;
+    std::u16string_view caption;
+    TwipsRect rect;
+    // Null: the control keeps the font it is created with.
+    const FontLook* font;
+    DWORD style; // on top of WS_CHILD | WS_VISIBLE
+};
+
+inline constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON;
+
+// In creation order, which is the tab order: the buttons first, then the band
+// and its label, which never take the focus. A parent comes before its child.
+inline constexpr std::array<ControlRow, 5> kControls{{
+    {kCmdSetToMyPointerId, 0, L"BUTTON", texts::kSetToMyPointerCaption, kCmdSetToMyPointer, &kCmdSetToMyPointerFont,
+     kButtonStyle},
+    {kCmdSetToWindowsPointerId, 0, L"BUTTON", texts::kSetToWindowsPointerCaption, kCmdSetToWindowsPointer,
+     &kCmdSetToWindowsPointerFont, kButtonStyle},
+    {kCmdExitId, 0, L"BUTTON", texts::kExitCaption, kCmdExit, &kWindowDefaultFont, kButtonStyle},
+    {kPicture1Id, 0, kPanelClassName, {}, kPicture1, nullptr, WS_CLIPCHILDREN},
+    {kLabel3Id, kPicture1Id, L"STATIC", texts::kWindowTitle, kLabel3, &kLabel3Font, SS_LEFT | SS_NOPREFIX},
+}};
+
+// The row of a control id; kControls.size() for an id that is none of them.
+constexpr std::size_t ControlIndex(int id) {
+    for (std::size_t index = 0; index < kControls.size(); ++index) {
+        if (kControls[index].id == id) {
+            return index;
+        }
+    }
+    return kControls.size();
+}
 
 } // namespace kirva::layout
