@@ -22,7 +22,32 @@ namespace {
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
 
-COLORREF ToColorRef(layout::Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
+COLORREF ToColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
+
+Rgb SystemColour(int index) {
+    const COLORREF colour = ::GetSysColor(index);
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+// Whether the user runs a High Contrast theme. Where the system cannot say,
+// the window keeps its own look.
+bool HighContrastOn() {
+    HIGHCONTRASTW highContrast{};
+    highContrast.cbSize = sizeof(highContrast);
+    return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(highContrast), &highContrast, 0) != FALSE &&
+           (highContrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+WindowColours CurrentWindowColours() {
+    return ChooseWindowColours(HighContrastOn(), {SystemColour(COLOR_WINDOW), SystemColour(COLOR_WINDOWTEXT),
+                                                  SystemColour(COLOR_HIGHLIGHT), SystemColour(COLOR_HIGHLIGHTTEXT)});
+}
+
+// The DC brush in colour: a stock object, nothing to delete.
+HBRUSH SolidBrush(HDC dc, Rgb colour) {
+    ::SetDCBrushColor(dc, ToColorRef(colour));
+    return static_cast<HBRUSH>(::GetStockObject(DC_BRUSH));
+}
 
 CFontHandle CreateFontChecked(const LOGFONTW& font) {
     CFontHandle handle(::CreateFontIndirectW(&font));
@@ -53,6 +78,63 @@ CIconHandle LoadAppIcon(HINSTANCE instance, int size) {
         ThrowLastWin32Error();
     }
     return icon;
+}
+
+// Pixels at 96 dpi between a push button's edge and its caption: the 2 px
+// frame, and the focus rectangle inside it.
+constexpr int kButtonTextMargin = 3;
+
+// Pixels from twips the way PlaceControl converts them.
+int EdgeDistance(int from, int length, UINT dpi) {
+    return TwipsToPixels(from + length, dpi) - TwipsToPixels(from, dpi);
+}
+
+// The room a push button of rect has for its caption at dpi.
+SIZE ButtonTextRoom(const layout::TwipsRect& rect, UINT dpi) {
+    const int margins = 2 * ::MulDiv(kButtonTextMargin, static_cast<int>(dpi), static_cast<int>(winapi::kDefaultDpi));
+    return {EdgeDistance(rect.left, rect.width, dpi) - margins, EdgeDistance(rect.top, rect.height, dpi) - margins};
+}
+
+// The caption's extent in font, on one line as a push button draws it.
+SIZE CaptionExtent(const CFontHandle& font, std::u16string_view caption) {
+    const CWindowDC dc(nullptr);
+    SIZE extent{};
+    const HGDIOBJ old = ::SelectObject(dc.Get(), font.Get());
+    const std::wstring text = ToWide(caption);
+    const BOOL measured = ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc.Get(), old);
+    if (measured == FALSE) {
+        ThrowLastWin32Error();
+    }
+    return extent;
+}
+
+bool Fits(SIZE extent, SIZE room) { return extent.cx <= room.cx && extent.cy <= room.cy; }
+
+// font as it is where caption fits into room; otherwise the same face with a
+// smaller cell (a positive height is the cell's, line spacing included), the
+// largest that fits. A larger text setting must not cut the caption off.
+CFontHandle CreateFittedFont(LOGFONTW font, std::u16string_view caption, SIZE room) {
+    CFontHandle handle = CreateFontChecked(font);
+    SIZE extent = CaptionExtent(handle, caption);
+    if (Fits(extent, room) || room.cy <= 1 || extent.cy <= 0) {
+        return handle;
+    }
+    // A first guess from the height, and from the width where that is the
+    // tighter bound; the loop then only corrects the font mapper's rounding.
+    LONG cell = room.cy;
+    if (extent.cx > room.cx && extent.cx > 0) {
+        cell = std::min<LONG>(cell, ::MulDiv(extent.cy, room.cx, extent.cx));
+    }
+    for (cell = std::max<LONG>(cell, 1);; --cell) {
+        font.lfHeight = cell;
+        font.lfWidth = 0;
+        handle = CreateFontChecked(font);
+        extent = CaptionExtent(handle, caption);
+        if (Fits(extent, room) || cell == 1) {
+            return handle;
+        }
+    }
 }
 
 void SetControlFont(HWND control, const CFontHandle& font) {
@@ -221,23 +303,24 @@ LRESULT CALLBACK FMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return result;
 }
 
-// The title band: green, and the title label on it white on green.
+// The title band, and the title label on it: white on green, or the theme's
+// pair under High Contrast. The colours are the main window's, its parent.
 LRESULT CALLBACK FMain::PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    const auto* owner = reinterpret_cast<const FMain*>(::GetWindowLongPtrW(::GetParent(window), GWLP_USERDATA));
+    const WindowColours& colours = owner != nullptr ? owner->mColours : kFixedColours;
     switch (message) {
     case WM_ERASEBKGND: {
         const auto dc = reinterpret_cast<HDC>(wParam);
         RECT client{};
         ::GetClientRect(window, &client);
-        ::SetDCBrushColor(dc, ToColorRef(layout::kBandBackground));
-        ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+        ::FillRect(dc, &client, SolidBrush(dc, colours.band));
         return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
         const auto dc = reinterpret_cast<HDC>(wParam);
-        ::SetTextColor(dc, ToColorRef(layout::kBandText));
-        ::SetBkColor(dc, ToColorRef(layout::kBandBackground));
-        ::SetDCBrushColor(dc, ToColorRef(layout::kBandBackground));
-        return reinterpret_cast<LRESULT>(::GetStockObject(DC_BRUSH));
+        ::SetTextColor(dc, ToColorRef(colours.bandText));
+        ::SetBkColor(dc, ToColorRef(colours.band));
+        return reinterpret_cast<LRESULT>(SolidBrush(dc, colours.band));
     }
     default: return ::DefWindowProcW(window, message, wParam, lParam);
     }
@@ -252,9 +335,16 @@ LRESULT FMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         break;
+    case WM_ERASEBKGND: PaintBackground(reinterpret_cast<HDC>(wParam)); return TRUE;
     case WM_CTLCOLORBTN:
-        // The corners around the buttons show the window's white.
-        return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+        // The corners around the buttons show the window's background.
+        return reinterpret_cast<LRESULT>(SolidBrush(reinterpret_cast<HDC>(wParam), mColours.background));
+    case WM_SYSCOLORCHANGE: OnSystemColoursChanged(); return 0;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETHIGHCONTRAST) {
+            OnSystemColoursChanged();
+        }
+        break;
     case WM_ACTIVATE: OnActivate(LOWORD(wParam) != WA_INACTIVE); return 0;
     case WM_SETFOCUS:
         if (mLastFocus != nullptr) {
@@ -275,6 +365,7 @@ LRESULT FMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void FMain::OnCreate() {
+    mColours = CurrentWindowColours();
     // In the table's order, which is the tab order.
     for (const layout::ControlRow& row : layout::kControls) {
         CreateControl(row);
@@ -347,6 +438,22 @@ void FMain::OnDpiChanged(UINT dpi, const RECT& suggested) {
     ::SetWindowPos(mWindow, nullptr, suggested.left, suggested.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void FMain::OnSystemColoursChanged() {
+    mColours = CurrentWindowColours();
+    // The buttons draw in the system's colours themselves, and hear of the
+    // change only from their window.
+    for (const HWND control : mControls) {
+        ::SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+    }
+    ::RedrawWindow(mWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void FMain::PaintBackground(HDC dc) const {
+    RECT client{};
+    ::GetClientRect(mWindow, &client);
+    ::FillRect(dc, &client, SolidBrush(dc, mColours.background));
+}
+
 void FMain::OnDestroy() {
     mHost.SetOwnerWindow(nullptr);
     ::PostQuitMessage(0);
@@ -381,8 +488,9 @@ FMain::Visuals FMain::CreateVisuals(UINT dpi) const {
         const layout::FontLook* look = layout::kControls[index].font;
         if (look == &layout::kWindowDefaultFont) {
             // The window's default font: the system's message font, the one
-            // its message boxes use too.
-            visuals.fonts[index] = CreateFontChecked(MessageFontForDpi(dpi));
+            // its message boxes use too, no taller than its button holds.
+            const layout::ControlRow& row = layout::kControls[index];
+            visuals.fonts[index] = CreateFittedFont(MessageFontForDpi(dpi), row.caption, ButtonTextRoom(row.rect, dpi));
         } else if (look != nullptr) {
             visuals.fonts[index] = CreateLayoutFont(*look, dpi);
         }

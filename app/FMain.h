@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/FMainLayout.h"
+#include "app/MWindowColours.h"
 #include "host/win32/CWin32Host.h"
 #include "host/win32/CWinHandle.h"
 #include "host/win32/MWinAPI.h"
@@ -67,6 +68,10 @@ private:
     bool OnSetCursor(HWND over, UINT hitTest);
     void OnActivate(bool active);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // The system's colours or its High Contrast setting changed: reads them
+    // again and repaints.
+    void OnSystemColoursChanged();
+    void PaintBackground(HDC dc) const;
     void OnDestroy();
 
     // The load handler: finds and reads the settings file. False after the
@@ -89,6 +94,9 @@ private:
     std::array<HWND, layout::kControls.size()> mControls{};
     ClassIcons mClassIcons;
     Visuals mVisuals;
+    // What the background, the band and the title are painted with: the fixed
+    // look, or the theme's colours under High Contrast.
+    WindowColours mColours = kFixedColours;
 
     // The control that had the focus when the window was last deactivated,
     // given it back on activation.

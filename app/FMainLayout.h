@@ -1,8 +1,8 @@
 #pragma once
 
 // The fixed look of the main window: control IDs, positions and sizes in
-// twips (15 twips make one pixel at 96 dpi), colours and fonts. Nothing
-// changes any of it while the program runs.
+// twips (15 twips make one pixel at 96 dpi) and fonts. Nothing changes any
+// of it while the program runs.
 
 #include <array>
 #include <cstdint>
@@ -40,15 +40,7 @@ inline constexpr TwipsRect kCmdSetToMyPointer{120, 630, 7260, 945};
 inline constexpr TwipsRect kCmdSetToWindowsPointer{120, 1680, 7260, 615};
 inline constexpr TwipsRect kCmdExit{5715, 2430, 1665, 435};
 
-struct Rgb {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-};
-
-inline constexpr Rgb kWindowBackground{255, 255, 255};
-inline constexpr Rgb kBandBackground{0, 185, 0};
-inline constexpr Rgb kBandText{255, 255, 255};
+// The colours are in MWindowColours.h: kFixedColours.
 
 inline constexpr int kWeightRegular = 400;
 inline constexpr int kWeightBold = 700;

@@ -11,4 +11,5 @@ set(KIRVA_CORE_SOURCES
   pointers/MSwitchPointers.cpp
   app/MSecondCopy.cpp
   app/MStartup.cpp
+  app/MWindowColours.cpp
 )

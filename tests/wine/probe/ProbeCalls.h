@@ -56,3 +56,31 @@ struct CCursorRequest {
 };
 
 } // namespace kirva::probe
+
+namespace kirva::probe {
+
+// Makes the target's own SPI_GETHIGHCONTRAST answer with High Contrast on or
+// off, whatever the system says: Wine has no High Contrast mode to turn on.
+// The main module's import of SystemParametersInfoW is redirected for that;
+// every other question passes on unchanged.
+// Errors: ERROR_PROC_NOT_FOUND when the main module does not import it.
+inline constexpr char kReportHighContrast[] = "KirvaProbeReportHighContrast";
+struct CHighContrastRequest {
+    BOOL on;
+    // Result: how many SPI_GETHIGHCONTRAST questions the program has asked
+    // since the first request.
+    LONG questions;
+};
+
+// The extent of a control's caption in the font it draws it with
+// (GetTextExtentPoint32W on a DC of the control), and its client size.
+inline constexpr char kMeasureCaption[] = "KirvaProbeMeasureCaption";
+struct CCaptionRequest {
+    std::uint64_t window;
+    // Results.
+    SIZE extent;
+    SIZE client;
+    LOGFONTW font; // lfHeight 0 and no face where the control has no font set
+};
+
+} // namespace kirva::probe
