@@ -9,6 +9,7 @@
 #include "common/MCommon.h"
 #include "common/MTexts.h"
 #include "host/win32/MDpi.h"
+#include "host/win32/MSystemCursor.h"
 #include "host/win32/MWideText.h"
 #include "host/win32/MWin32Error.h"
 #include "pointers/MSwitchPointers.h"
@@ -274,6 +275,7 @@ LRESULT CALLBACK FMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         self = static_cast<FMain*>(create->lpCreateParams);
         self->mWindow = window;
+        EnableNonClientDpiScalingIfAvailable(window);
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     } else {
         self = reinterpret_cast<FMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -411,7 +413,7 @@ void FMain::OnCommand(int id, int notification, HWND control) {
 
 bool FMain::OnSetCursor(HWND over, UINT hitTest) {
     if (over == Control(layout::kCmdSetToMyPointerId) && hitTest == HTCLIENT) {
-        ::SetCursor(::LoadCursorW(nullptr, IDC_ICON));
+        ::SetCursor(LoadSystemCursorOr(IDC_ICON, IDC_ARROW));
         return true;
     }
     return false;

@@ -65,6 +65,7 @@ struct FileHandleTraits {
 using CFileHandle = CUniqueHandle<FileHandleTraits>;
 using CFontHandle = CUniqueHandle<NullHandleTraits<HFONT, &::DeleteObject>>;
 using CIconHandle = CUniqueHandle<NullHandleTraits<HICON, &::DestroyIcon>>;
+using CModuleHandle = CUniqueHandle<NullHandleTraits<HMODULE, &::FreeLibrary>>;
 // Mutex, process and thread handles.
 using CKernelHandle = CUniqueHandle<NullHandleTraits<HANDLE, &::CloseHandle>>;
 

@@ -39,15 +39,54 @@ int ScaleFromSystemDpi(int value, UINT dpi) {
 
 } // namespace
 
-UINT DpiForWindow(HWND window) {
-    static const auto getDpiForWindow = User32Function<winapi::GetDpiForWindowFn>("GetDpiForWindow");
-    if (getDpiForWindow != nullptr) {
-        const UINT dpi = getDpiForWindow(window);
+winapi::GetDpiForMonitorFn LookUpGetDpiForMonitor() {
+    // Kept for the life of the process, like the functions found in it.
+    static const CModuleHandle shcore(::LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!shcore) {
+        return nullptr;
+    }
+    return reinterpret_cast<winapi::GetDpiForMonitorFn>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(shcore.Get(), "GetDpiForMonitor")));
+}
+
+const DpiFunctions& SystemDpiFunctions() {
+    static const DpiFunctions functions = [] {
+        DpiFunctions found;
+        found.getDpiForWindow = User32Function<winapi::GetDpiForWindowFn>("GetDpiForWindow");
+        if (found.getDpiForWindow == nullptr) {
+            found.getDpiForMonitor = LookUpGetDpiForMonitor();
+        }
+        return found;
+    }();
+    return functions;
+}
+
+UINT DpiForWindow(HWND window, const DpiFunctions& functions) {
+    if (functions.getDpiForWindow != nullptr) {
+        const UINT dpi = functions.getDpiForWindow(window);
         if (dpi != 0) {
             return dpi;
         }
     }
+    if (functions.getDpiForMonitor != nullptr) {
+        UINT dpiX = 0;
+        UINT dpiY = 0;
+        const HMONITOR monitor = ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+        if (monitor != nullptr &&
+            SUCCEEDED(functions.getDpiForMonitor(monitor, winapi::kMdtEffectiveDpi, &dpiX, &dpiY)) && dpiY != 0) {
+            return dpiY;
+        }
+    }
     return DeviceContextDpi(window);
+}
+
+UINT DpiForWindow(HWND window) { return DpiForWindow(window, SystemDpiFunctions()); }
+
+void EnableNonClientDpiScalingIfAvailable(HWND window) {
+    static const auto enable = User32Function<winapi::EnableNonClientDpiScalingFn>("EnableNonClientDpiScaling");
+    if (enable != nullptr) {
+        enable(window);
+    }
 }
 
 bool AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {

@@ -28,6 +28,10 @@ using GetDpiForWindowFn = UINT(WINAPI*)(HWND window);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle, UINT dpi);
 using GetSystemMetricsForDpiFn = int(WINAPI*)(int index, UINT dpi);
 using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT action, UINT uiParam, PVOID pvParam, UINT winIni, UINT dpi);
+using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND window);
+// shcore's, of Windows 8.1 on. The MDT_EFFECTIVE_DPI kind of dpi is 0.
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int dpiType, UINT* dpiX, UINT* dpiY);
+inline constexpr int kMdtEffectiveDpi = 0;
 
 // The portable side mirrors these Win32 values; make sure they agree.
 static_assert(kRegOptionNonVolatile == REG_OPTION_NON_VOLATILE);
