@@ -3,7 +3,8 @@
 
 - a 64-bit Windows GUI program;
 - it imports system DLLs only, so it runs from its folder with no runtime
-  DLLs beside it;
+  DLLs beside it, and only functions that Windows 7 SP1 x64 has, so that it
+  starts there (a newer function has to be looked up at run time);
 - it is hardened: ASLR with high-entropy addresses (and the relocations that
   ASLR needs) and DEP;
 - its load configuration directory is filled in, covers DependentLoadFlags and
@@ -56,6 +57,66 @@ SYSTEM_DLLS = {
     "msvcrt.dll", "ntdll.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
     "shlwapi.dll", "user32.dll", "uxtheme.dll", "version.dll",
 }
+
+
+# Windows versions as (major, minor).
+WINDOWS_XP = (5, 1)
+WINDOWS_XP_X64 = (5, 2)  # the first 64-bit Windows, with Server 2003
+WINDOWS_VISTA = (6, 0)
+WINDOWS_7 = (6, 1)
+VERSION_NAMES = {WINDOWS_XP: "Windows XP", WINDOWS_XP_X64: "Windows XP x64", WINDOWS_VISTA: "Windows Vista",
+                 WINDOWS_7: "Windows 7", (6, 2): "Windows 8", (6, 3): "Windows 8.1", (10, 0): "Windows 10"}
+# The oldest Windows the exe has to start on: 64-bit Windows 7 with SP1.
+OLDEST_WINDOWS = WINDOWS_7
+
+
+def since(version, names):
+    return {name: version for name in names.split()}
+
+
+# Every function the exe may import, by DLL, with the first Windows that has
+# it (the 64-bit one where the function is one of x64's). A function that is
+# not here fails the check: look it up in the documentation and add it, or,
+# when it is newer than OLDEST_WINDOWS, look it up at run time instead.
+# Besides those the program calls, the list holds the C runtime's and the
+# C++ runtime's (msvcrt.dll, and kernel32 for threads and unwinding).
+ALLOWED_IMPORTS = {
+    "advapi32.dll": since(WINDOWS_XP, "RegCloseKey RegCreateKeyExW RegOpenKeyExW RegSetValueExW RegQueryValueExW"),
+    "gdi32.dll": since(WINDOWS_XP, """CreateFontIndirectW DeleteObject GetDeviceCaps GetObjectW GetStockObject
+        GetTextExtentPoint32W GetTextMetricsW SelectObject SetBkColor SetBkMode SetDCBrushColor SetTextColor"""),
+    "kernel32.dll": {
+        **since(WINDOWS_XP, """AddVectoredExceptionHandler CloseHandle CreateEventA CreateEventW CreateFileW
+            CreateMutexW CreateSemaphoreA DeleteCriticalSection DuplicateHandle EnterCriticalSection FormatMessageW
+            FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread GetCurrentThreadId GetFileAttributesExW
+            GetFileAttributesW GetFileSizeEx GetFileTime GetHandleInformation GetLastError GetModuleFileNameW
+            GetModuleHandleW GetProcAddress GetProcessAffinityMask GetStartupInfoW GetSystemTimeAsFileTime
+            GetThreadContext GetThreadPriority InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection
+            LoadLibraryExW LoadLibraryW LocalFree MulDiv MultiByteToWideChar OpenMutexW OpenProcess
+            OutputDebugStringA ProcessIdToSessionId RaiseException ReadFile ReleaseMutex ReleaseSemaphore
+            RemoveVectoredExceptionHandler ResetEvent ResumeThread RtlCaptureContext SetEvent SetLastError
+            SetProcessAffinityMask SetThreadContext SetThreadPriority SetUnhandledExceptionFilter Sleep
+            SuspendThread TerminateProcess TlsAlloc TlsFree TlsGetValue TlsSetValue TryEnterCriticalSection
+            VirtualProtect VirtualQuery WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte"""),
+        **since(WINDOWS_XP_X64, "RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind __C_specific_handler"),
+        **since(WINDOWS_VISTA, "GetTickCount64"),
+    },
+    "msvcrt.dll": since(WINDOWS_XP, """__iob_func __set_app_type __setusermatherr __wgetmainargs __winitenv
+        _amsg_exit _beginthreadex _cexit _close _commode _endthreadex _errno _fmode _initterm _onexit _read _setjmp
+        _strdup _ultoa _wcmdln abort calloc exit fprintf fputc free fwrite longjmp malloc memchr memcmp memcpy
+        memmove memset printf realloc signal strcmp strlen strncmp vfprintf"""),
+    "user32.dll": since(WINDOWS_XP, """AdjustWindowRectEx AllowSetForegroundWindow BringWindowToTop CreateWindowExW
+        DefWindowProcW DestroyIcon DestroyWindow DispatchMessageW EnableWindow EnumWindows FillRect FindWindowExW
+        FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetMessageW
+        GetMonitorInfoW GetParent GetSysColor GetSystemMetrics GetWindowLongPtrW GetWindowThreadProcessId IsChild
+        IsDialogMessageW IsIconic IsWindow IsWindowVisible LoadCursorW LoadImageW MessageBoxW MonitorFromWindow
+        MsgWaitForMultipleObjectsEx PeekMessageW PostMessageW PostQuitMessage RedrawWindow RegisterClassExW
+        ReleaseDC SendMessageW SetCursor SetFocus SetForegroundWindow SetWindowLongPtrW SetWindowPos ShowWindow
+        ShowWindowAsync SystemParametersInfoW TranslateMessage"""),
+}
+
+
+def version_name(version):
+    return VERSION_NAMES.get(version, f"Windows {version[0]}.{version[1]}")
 
 
 def load_image(data):
@@ -128,7 +189,7 @@ def check_load_config(image, faults):
     if flags != LOAD_LIBRARY_SEARCH_SYSTEM32:
         faults.append(f"DependentLoadFlags {flags:#06x} is not LOAD_LIBRARY_SEARCH_SYSTEM32")
     checksum = image.OPTIONAL_HEADER.CheckSum
-    if checksum != 0 and checksum != image.generate_checksum():
+    if checksum != image.generate_checksum():
         faults.append(f"image checksum {checksum:#x} is wrong: {image.generate_checksum():#x} expected")
 
 
@@ -140,6 +201,30 @@ def check_imports(image, faults):
         lower = dll.lower()
         if lower not in SYSTEM_DLLS and not lower.startswith("api-ms-win-"):
             faults.append(f"imports {dll}, which is not a system DLL")
+
+
+def imported_functions(image):
+    """(DLL in lower case, function name or None for an ordinal, ordinal) of
+    every import, delay-loaded ones included."""
+    descriptors = getattr(image, "DIRECTORY_ENTRY_IMPORT", []) + getattr(image, "DIRECTORY_ENTRY_DELAY_IMPORT", [])
+    return [(descriptor.dll.decode("ascii").lower(), entry.name.decode("ascii") if entry.name else None, entry.ordinal)
+            for descriptor in descriptors for entry in descriptor.imports]
+
+
+def check_oldest_windows(image, faults, allowed=None, oldest=OLDEST_WINDOWS):
+    """Every imported function exists on the oldest supported Windows."""
+    allowed = ALLOWED_IMPORTS if allowed is None else allowed
+    for dll, name, ordinal in imported_functions(image):
+        if name is None:
+            faults.append(f"imports ordinal {ordinal} of {dll}: import functions by name, so that they can be checked")
+            continue
+        version = allowed.get(dll, {}).get(name)
+        if version is None:
+            faults.append(f"imports {name} from {dll}, which is not in the list of imports known to {version_name(oldest)}:"
+                          " add it with the first Windows that has it, or look it up at run time")
+        elif version > oldest:
+            faults.append(f"imports {name} from {dll}, which {version_name(oldest)} lacks (it came with "
+                          f"{version_name(version)}): look it up at run time")
 
 
 def check_manifest(resources, source_manifest, faults):
@@ -253,6 +338,7 @@ def main():
     check_image(image, faults)
     check_load_config(image, faults)
     check_imports(image, faults)
+    check_oldest_windows(image, faults)
     resource_data = resources(image)
     check_manifest(resource_data, source_manifest, faults)
     check_main_icon(resource_data, faults)
@@ -263,7 +349,8 @@ def main():
         print(f"{arguments.exe}: {fault}")
     if faults:
         return 1
-    print(f"{arguments.exe}: imports {', '.join(imported_dlls(image))}; hardened; DependentLoadFlags System32; "
+    print(f"{arguments.exe}: imports {', '.join(imported_dlls(image))}, {len(imported_functions(image))} functions "
+          f"that {version_name(OLDEST_WINDOWS)} has; hardened; DependentLoadFlags System32; image checksum; "
           "manifest, icon and version as built")
     return 0
 
