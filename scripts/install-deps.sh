@@ -13,6 +13,7 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth locales fonts-ipafont-gothic fonts-wine
   icoutils imagemagick zip unzip python3 python3-pefile zlib1g-dev librsvg2-bin
+  osslsigncode openssl
 )
 
 sudo_if_needed() {

@@ -81,6 +81,21 @@ function(kirva_add_package)
   set(folder ${CMAKE_BINARY_DIR}/${KIRVA_PACKAGE_FOLDER})
   set(sums ${CMAKE_BINARY_DIR}/SHA256SUMS)
   set(packer ${KIRVA_REPO_DIR}/tools/package/pack_release.py)
+  # A code-signing certificate, when the environment names one at configure
+  # time (tools/package/sign_release.py says how): the exe in the folder, and
+  # so in the zip and SHA256SUMS, is then signed. Without one nothing changes,
+  # and the release stays the same byte for byte. The password is read at
+  # build time, by the signer alone.
+  set(signer ${KIRVA_REPO_DIR}/tools/package/sign_release.py)
+  set(signing_arguments "")
+  if(DEFINED ENV{KIRVA_SIGN_PKCS12} AND NOT "$ENV{KIRVA_SIGN_PKCS12}" STREQUAL "")
+    file(REAL_PATH "$ENV{KIRVA_SIGN_PKCS12}" pkcs12)
+    set(signing_arguments --pkcs12 ${pkcs12} --url "$ENV{KIRVA_SIGN_URL}" --timestamp-url "$ENV{KIRVA_SIGN_TIMESTAMP_URL}")
+    message(STATUS "The release exe is signed with ${pkcs12}")
+  endif()
+  # Signing on or off, or another certificate, packs again.
+  set(signing_file ${CMAKE_BINARY_DIR}/release-signing.txt)
+  file(CONFIGURE OUTPUT ${signing_file} CONTENT "${signing_arguments}\n")
   # Every time in the zip, and the exe's link time stamp, is the source's.
   set_property(TARGET KIRVA_pointer APPEND PROPERTY LINK_DEPENDS ${KIRVA_SOURCE_DATE_EPOCH_FILE})
   add_custom_command(
@@ -88,13 +103,15 @@ function(kirva_add_package)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder} ${KIRVA_PACKAGE} ${sums}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KIRVA_pointer> ${folder}/KIRVA_pointer.exe
+    COMMAND Python3::Interpreter ${signer} --exe ${folder}/KIRVA_pointer.exe --name ${KIRVA_APP_TITLE}
+            ${signing_arguments}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${KIRVA_DATA_DIR} ${folder}/data
     COMMAND ${CMAKE_COMMAND} -E copy ${guide} ${license} ${folder}
     COMMAND Python3::Interpreter ${packer} --folder ${folder} --zip ${KIRVA_PACKAGE} --sums ${sums}
             --epoch ${KIRVA_SOURCE_DATE_EPOCH} --exe KIRVA_pointer.exe
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS KIRVA_pointer $<TARGET_FILE:KIRVA_pointer> kirva_pointer_data ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${guide}
-            ${license} ${packer} ${KIRVA_SOURCE_DATE_EPOCH_FILE}
+            ${license} ${packer} ${signer} ${signing_file} ${KIRVA_SOURCE_DATE_EPOCH_FILE}
     COMMENT "Packing ${KIRVA_PACKAGE} and its SHA256SUMS"
     VERBATIM
   )
@@ -111,13 +128,26 @@ function(kirva_add_package)
   endif()
   cmake_path(GET KIRVA_PACKAGE FILENAME package_name)
   cmake_path(RELATIVE_PATH KIRVA_OUT_DIR BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE out_dir)
+  # A signed zip differs on every signing; its exe without the signature is
+  # the reproducible one (release.signing shows it).
+  set(reproducible_outputs ${out_dir}/KIRVA_pointer.exe)
+  if(NOT signing_arguments)
+    list(APPEND reproducible_outputs ${package_name} SHA256SUMS)
+  endif()
   add_test(NAME release.reproducible
     COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-reproducible.sh ${KIRVA_REPO_DIR} ${CMAKE_BINARY_DIR}
             ${KIRVA_SOURCE_DATE_EPOCH} ${CMAKE_GENERATOR} "${CMAKE_BUILD_TYPE}" ${toolchain}
-            ${out_dir}/KIRVA_pointer.exe ${package_name} SHA256SUMS)
+            ${reproducible_outputs})
   # Its build runs four jobs: ctest counts them, so that the Wine cases beside
   # it are not starved.
   set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 900 PROCESSORS 4)
+
+  # A release signed with a throwaway certificate verifies, and is the
+  # unsigned release once its signature is removed.
+  add_test(NAME release.signing
+    COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-signing.sh ${CMAKE_BINARY_DIR} ${KIRVA_PACKAGE_FOLDER}
+            ${out_dir}/KIRVA_pointer.exe ${KIRVA_SOURCE_DATE_EPOCH} ${KIRVA_APP_TITLE})
+  set_tests_properties(release.signing PROPERTIES LABELS release TIMEOUT 120)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
 
