@@ -102,6 +102,13 @@ void ExpectPainted(CReport& report, CToolRun& run, const CPaintedColours& colour
                       std::to_wstring(labelPixels(image, colours.band)) + L" band pixels");
 }
 
+LOGFONTW MessageFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    return metrics.lfMessageFont;
+}
+
 // Sends a message to the window and waits for the answer, as the system's
 // broadcast of a setting does.
 void Notify(CReport& report, HWND window, UINT message, WPARAM wParam, const std::wstring& what) {
@@ -126,6 +133,11 @@ void FollowsHighContrast(CCaseContext& context) {
     CToolRun run = CToolRun::Shown(report, tool.ExePath());
     HWND window = run.MainWindow();
     ExpectPainted(report, run, kFixedLook, L"High Contrast off, its colours set");
+    // The default message font fits the exit button, which shows it as it is.
+    const std::optional<LOGFONTW> exitFont = ReadRemoteFont(run.Process().Handle(), run.Control(kIdExit));
+    report.Expect(exitFont.has_value() && exitFont->lfHeight == MessageFont().lfHeight &&
+                      std::wstring(exitFont->lfFaceName) == MessageFont().lfFaceName,
+                  L"default text size: the exit button shows the message font unchanged");
 
     const LONG asked = ReportHighContrast(run.Process().Handle(), true);
     Notify(report, window, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, L"High Contrast on: WM_SETTINGCHANGE");
@@ -153,13 +165,6 @@ void SetMessageFontPoints(int points) {
     if (!SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(metrics), &metrics, SPIF_UPDATEINIFILE)) {
         throw std::runtime_error("cannot set the message font");
     }
-}
-
-std::wstring MessageFontFace() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    return metrics.lfMessageFont.lfFaceName;
 }
 
 probe::CCaptionRequest MeasureCaption(HANDLE process, HWND control) {
@@ -202,12 +207,17 @@ void FitsLargerText(CCaseContext& context, int dpi) {
                     L" px of room; font height " + std::to_wstring(measured.font.lfHeight));
         report.Expect(measured.extent.cx <= room.cx && measured.extent.cy <= room.cy, name + L" fits, uncut",
                       DescribeSize(measured.extent) + L" in " + DescribeSize(room));
+        if (layout.id == kIdExit) {
+            // Made no smaller than the button holds.
+            report.Expect(measured.extent.cy * 10 >= room.cy * 9, name + L" fills the height it has",
+                          DescribeSize(measured.extent) + L" in " + DescribeSize(room));
+        }
     }
 
     HWND exit = run.Control(kIdExit);
     const std::optional<LOGFONTW> exitFont = ReadRemoteFont(run.Process().Handle(), exit);
     if (report.Expect(exitFont.has_value(), what + L": the exit button has a font")) {
-        report.ExpectEqual(what + L": the exit button keeps the message font's face", MessageFontFace(),
+        report.ExpectEqual(what + L": the exit button keeps the message font's face", MessageFont().lfFaceName,
                            exitFont->lfFaceName);
     }
     const CTwipsRect& twips = std::find_if(kControls.begin(), kControls.end(), [](const CControlLayout& layout) {
