@@ -48,6 +48,9 @@ locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' && locale=ja_JP.UTF-8
 start=$(date +%s)
 (
     export SOURCE_DATE_EPOCH=$epoch TZ=Pacific/Kiritimati LC_ALL=$locale
+    # Unsigned: a signature differs on every signing (the exe that is
+    # compared is the unsigned one of out/), and no secret goes to the copy.
+    unset KIRVA_SIGN_PKCS12 KIRVA_SIGN_PASSWORD KIRVA_SIGN_PASSWORD_FILE KIRVA_SIGN_URL KIRVA_SIGN_TIMESTAMP_URL
     cmake -S "$copy" -B "$second" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE="$build_type" >"$work/configure.log" 2>&1 ||
         { cat "$work/configure.log"; exit 1; }

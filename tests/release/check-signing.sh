@@ -2,7 +2,8 @@
 # Signs a copy of the release with a throwaway self-signed certificate, as a
 # publisher's build does with a real one, and checks that
 # - the signature verifies with osslsigncode, that certificate as the trusted
-#   root, and does not verify with another;
+#   root, and does not verify with another; it is SHA-256 and names the
+#   product and the URL;
 # - the zip and SHA256SUMS hold the signed exe;
 # - the signed exe with its signature removed is the unsigned reproducible
 #   exe, byte for byte;
@@ -51,6 +52,8 @@ verified=$(osslsigncode verify -CAfile "$work/signer.pem" -in "$target" 2>&1) ||
     fail "the signature does not verify: $verified"
 grep -q "Signature verification: ok" <<<"$verified" || fail "no verified signature: $verified"
 grep -q "Message digest algorithm *: SHA256" <<<"$verified" || fail "not signed with SHA-256: $verified"
+grep -qF "Text description: $name" <<<"$verified" || fail "the signature does not name the product $name"
+grep -qF "URL description: https://example.invalid/kirva" <<<"$verified" || fail "the signature does not carry the URL"
 echo "verified with the signer's certificate as the root"
 osslsigncode verify -CAfile "$work/stranger.pem" -in "$target" >/dev/null 2>&1 &&
     fail "the signature verifies with a certificate that did not sign it"
