@@ -101,4 +101,19 @@ constexpr std::size_t ControlIndex(int id) {
     return kControls.size();
 }
 
+// Each id names one row, and a parent is created before its children.
+constexpr bool RowsAreWellFormed() {
+    for (std::size_t index = 0; index < kControls.size(); ++index) {
+        const ControlRow& row = kControls[index];
+        if (ControlIndex(row.id) != index) {
+            return false;
+        }
+        if (row.parentId != 0 && ControlIndex(row.parentId) >= index) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsAreWellFormed(), "control ids must be unique, and a parent's row must come before its children's");
+
 } // namespace kirva::layout
