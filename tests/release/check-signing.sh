@@ -9,9 +9,13 @@
 #   exe, byte for byte;
 # - a wrong password signs nothing, and the password shows in no output.
 #
-#   check-signing.sh <build tree> <package folder> <exe, relative to the build tree> <epoch> <product name>
+#   check-signing.sh <build tree> <package folder> <exe, relative to the build tree> <epoch> <python>
+#
+# <python> is the build's interpreter, the one with pefile.
 set -uo pipefail
-build=$1 folder=$2 exe=$3 epoch=$4 name=$5
+build=$1 folder=$2 exe=$3 epoch=$4 python=$5
+# The product name that the exe's version resource carries, and the signature too.
+name="KIRVA マウスポインタ切り替えツール"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() { echo "FAIL $*"; exit 1; }
@@ -36,7 +40,7 @@ openssl pkcs12 -export -inkey "$work/signer.key" -in "$work/signer.pem" -out "$w
 
 cp -r "$build/$folder" "$work/$folder" || fail "cannot copy $folder"
 target=$work/$folder/KIRVA_pointer.exe
-sign() { python3 "$repo/tools/package/sign_release.py" --exe "$target" --name "$name" --pkcs12 "$work/signer.p12" \
+sign() { "$python" "$repo/tools/package/sign_release.py" --exe "$target" --pkcs12 "$work/signer.p12" \
     --url https://example.invalid/kirva "$@" 2>&1; }
 
 output=$(KIRVA_SIGN_PASSWORD="wrong $password" sign) && fail "a wrong password signed the exe"
@@ -58,7 +62,7 @@ echo "verified with the signer's certificate as the root"
 osslsigncode verify -CAfile "$work/stranger.pem" -in "$target" >/dev/null 2>&1 &&
     fail "the signature verifies with a certificate that did not sign it"
 
-python3 "$repo/tools/package/pack_release.py" --folder "$work/$folder" --zip "$work/release.zip" \
+"$python" "$repo/tools/package/pack_release.py" --folder "$work/$folder" --zip "$work/release.zip" \
     --sums "$work/SHA256SUMS" --epoch "$epoch" --exe KIRVA_pointer.exe || fail "packing failed"
 unzip -p "$work/release.zip" "$folder/KIRVA_pointer.exe" | cmp -s - "$target" || fail "the zip does not hold the signed exe"
 (cd "$work" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not name the signed zip and exe"

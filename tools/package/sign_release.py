@@ -3,8 +3,7 @@
 does nothing otherwise, so that an unsigned release stays the same, byte for
 byte, on every machine.
 
-usage: sign_release.py --exe KIRVA_pointer.exe --name PRODUCT_NAME
-                       [--pkcs12 FILE [--url URL] [--timestamp-url URL]]
+usage: sign_release.py --exe KIRVA_pointer.exe [--pkcs12 FILE [--url URL] [--timestamp-url URL]]
 
 Without --pkcs12 nothing is signed. The build passes the values of these
 environment variables, read when it is configured:
@@ -22,8 +21,8 @@ The password is read here, from the environment of the build alone:
   KIRVA_SIGN_PASSWORD_FILE  a file that holds the password, or
   KIRVA_SIGN_PASSWORD       the password itself
 
-The exe is signed in place with osslsigncode: SHA-256, the product name and
-the URL. The password goes to osslsigncode through a pipe: it is never
+The exe is signed in place with osslsigncode: SHA-256, the product name of
+its own version resource, and the URL. The password goes to osslsigncode through a pipe: it is never
 written to a file, put on a command line or printed.
 """
 
@@ -47,10 +46,22 @@ def password():
     raise SystemExit("a certificate is given, but neither KIRVA_SIGN_PASSWORD_FILE nor KIRVA_SIGN_PASSWORD")
 
 
+def product_name(exe):
+    """ProductName of the exe's version resource."""
+    import pefile  # only a signing build needs it
+
+    image = pefile.PE(exe)
+    for info in getattr(image, "FileInfo", [[]])[0]:
+        for table in getattr(info, "StringTable", []):
+            name = table.entries.get(b"ProductName")
+            if name:
+                return name.decode("utf-8")
+    raise SystemExit(f"{exe} has no ProductName in its version resource")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True)
-    parser.add_argument("--name", required=True, help="the product name the signature shows")
     parser.add_argument("--pkcs12", default="", help="the certificate; none: nothing is signed")
     parser.add_argument("--url", default="")
     parser.add_argument("--timestamp-url", default="")
@@ -62,9 +73,10 @@ def main():
     if not os.path.isfile(pkcs12):
         raise SystemExit(f"KIRVA_SIGN_PKCS12: no such file: {pkcs12}")
     secret = password()
+    name = product_name(arguments.exe)
 
     signed = arguments.exe + ".signed"
-    command = ["osslsigncode", "sign", "-pkcs12", pkcs12, "-readpass", "-", "-h", "sha256", "-n", arguments.name]
+    command = ["osslsigncode", "sign", "-pkcs12", pkcs12, "-readpass", "-", "-h", "sha256", "-n", name]
     if arguments.url:
         command += ["-i", arguments.url]
     if arguments.timestamp_url:

@@ -109,8 +109,7 @@ function(kirva_add_package)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder} ${KIRVA_PACKAGE} ${sums}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KIRVA_pointer> ${folder}/KIRVA_pointer.exe
-    COMMAND Python3::Interpreter ${signer} --exe ${folder}/KIRVA_pointer.exe --name ${KIRVA_APP_TITLE}
-            ${signing_arguments}
+    COMMAND Python3::Interpreter ${signer} --exe ${folder}/KIRVA_pointer.exe ${signing_arguments}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${KIRVA_DATA_DIR} ${folder}/data
     COMMAND ${CMAKE_COMMAND} -E copy ${guide} ${license} ${folder}
     COMMAND Python3::Interpreter ${packer} --folder ${folder} --zip ${KIRVA_PACKAGE} --sums ${sums}
@@ -152,7 +151,7 @@ function(kirva_add_package)
   # unsigned release once its signature is removed.
   add_test(NAME release.signing
     COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-signing.sh ${CMAKE_BINARY_DIR} ${KIRVA_PACKAGE_FOLDER}
-            ${out_dir}/KIRVA_pointer.exe ${KIRVA_SOURCE_DATE_EPOCH} ${KIRVA_APP_TITLE})
+            ${out_dir}/KIRVA_pointer.exe ${KIRVA_SOURCE_DATE_EPOCH} ${Python3_EXECUTABLE})
   set_tests_properties(release.signing PROPERTIES LABELS release TIMEOUT 120)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
