@@ -106,7 +106,7 @@ ALLOWED_IMPORTS = {
         memmove memset printf realloc signal strcmp strlen strncmp vfprintf"""),
     "user32.dll": since(WINDOWS_XP, """AdjustWindowRectEx AllowSetForegroundWindow BringWindowToTop CreateWindowExW
         DefWindowProcW DestroyIcon DestroyWindow DispatchMessageW EnableWindow EnumWindows FillRect FindWindowExW
-        FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetMessageW
+        FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetLastActivePopup GetMessageW
         GetMonitorInfoW GetParent GetSysColor GetSystemMetrics GetWindowLongPtrW GetWindowThreadProcessId IsChild
         IsDialogMessageW IsIconic IsWindow IsWindowVisible LoadCursorW LoadImageW MessageBoxW MonitorFromWindow
         MsgWaitForMultipleObjectsEx PeekMessageW PostMessageW PostQuitMessage RedrawWindow RegisterClassExW
