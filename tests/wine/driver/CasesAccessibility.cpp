@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Answering.h"
 #include "Cases.h"
 #include "Expectations.h"
 #include "Probe.h"
@@ -55,9 +56,10 @@ LONG ReportHighContrast(HANDLE process, bool on) {
 
 // What the user sees: the background below the band and in the corner, the
 // band across the whole width, and the title as text of one colour on the
-// band's. Read until it shows, or the paint bound is up.
+// band's. Read until it shows, while the window answers.
 void ExpectPainted(CReport& report, CToolRun& run, const CPaintedColours& colours, const std::wstring& what) {
-    const CPixelRect client = ClientRectOnScreen(run.MainWindow());
+    HWND window = run.MainWindow();
+    const CPixelRect client = ClientRectOnScreen(window);
     const int bandHeight = RectInParent(run.Control(kIdPicture1)).height;
     const CPixelRect label = RectInParent(run.Control(kIdLabel3));
     struct CSample {
@@ -86,7 +88,7 @@ void ExpectPainted(CReport& report, CToolRun& run, const CPaintedColours& colour
                labelPixels(shown, colours.band) > label.width * label.height / 2;
     };
     CImage image = CaptureScreen(client);
-    WaitUntil(kBoxPaintTimeout, [&] {
+    WaitWhileAnswering(window, kBoxPaintTimeout, [&] {
         image = CaptureScreen(client);
         return labelRight(image) && std::all_of(samples.begin(), samples.end(), [&](const CSample& sample) {
                    return image.At(sample.x, sample.y) == sample.colour;
@@ -110,11 +112,10 @@ LOGFONTW MessageFont() {
 }
 
 // Sends a message to the window and waits for the answer, as the system's
-// broadcast of a setting does.
+// broadcast of a setting does; no answer before the not-responding mark
+// stops the case.
 void Notify(CReport& report, HWND window, UINT message, WPARAM wParam, const std::wstring& what) {
-    DWORD_PTR result = 0;
-    const LRESULT answered = SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &result);
-    report.Require(answered != 0, what + L": answered within 5 s");
+    report.Require(SendAndRecord(window, message, wParam, 0).has_value(), what + L": answered");
 }
 
 // The High Contrast Black colours are the system's from the start. Without
