@@ -86,17 +86,19 @@ ALLOWED_IMPORTS = {
         GetTextExtentPoint32W GetTextMetricsW SelectObject SetBkColor SetBkMode SetDCBrushColor SetTextColor"""),
     "kernel32.dll": {
         **since(WINDOWS_XP, """AddVectoredExceptionHandler CloseHandle CreateEventA CreateEventW CreateFileW
-            CreateMutexW CreateSemaphoreA DeleteCriticalSection DuplicateHandle EnterCriticalSection FormatMessageW
-            FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread GetCurrentThreadId GetFileAttributesExW
-            GetFileAttributesW GetFileSizeEx GetFileTime GetHandleInformation GetLastError GetModuleFileNameW
-            GetModuleHandleW GetProcAddress GetProcessAffinityMask GetStartupInfoW GetSystemTimeAsFileTime
-            GetThreadContext GetThreadPriority InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection
+            CreateMutexW CreateSemaphoreA DeleteCriticalSection DuplicateHandle EnterCriticalSection
+            FileTimeToSystemTime FormatMessageW FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread
+            GetCurrentThreadId GetFileAttributesExW GetFileAttributesW GetFileSizeEx GetFileTime GetHandleInformation
+            GetLastError GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask
+            GetProcessTimes GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime GetThreadContext
+            GetThreadPriority GetThreadTimes InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection
             LoadLibraryExW LoadLibraryW LocalFree MulDiv MultiByteToWideChar OpenMutexW OpenProcess
-            OutputDebugStringA ProcessIdToSessionId RaiseException ReadFile ReleaseMutex ReleaseSemaphore
-            RemoveVectoredExceptionHandler ResetEvent ResumeThread RtlCaptureContext SetEvent SetLastError
-            SetProcessAffinityMask SetThreadContext SetThreadPriority SetUnhandledExceptionFilter Sleep
-            SuspendThread TerminateProcess TlsAlloc TlsFree TlsGetValue TlsSetValue TryEnterCriticalSection
-            VirtualProtect VirtualQuery WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte"""),
+            OutputDebugStringA ProcessIdToSessionId QueryPerformanceCounter QueryPerformanceFrequency RaiseException
+            ReadFile ReleaseMutex ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent ResumeThread
+            RtlCaptureContext SetEvent SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext
+            SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread TerminateProcess TlsAlloc TlsFree
+            TlsGetValue TlsSetValue TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
+            WaitForSingleObject WideCharToMultiByte"""),
         **since(WINDOWS_XP_X64, "RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind __C_specific_handler"),
         **since(WINDOWS_VISTA, "GetTickCount64"),
     },
