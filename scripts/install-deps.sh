@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth locales fonts-ipafont-gothic fonts-wine
-  icoutils imagemagick zip unzip python3 python3-pefile zlib1g-dev librsvg2-bin
+  icoutils imagemagick zip unzip python3 python3-pefile zlib1g-dev libpng-dev libxml2-dev librsvg2-bin
   osslsigncode openssl
 )
 

@@ -9,8 +9,8 @@
 
 namespace kirva::pointergen {
 
-// An 8-bit RGBA PNG without interlacing, with any of the row filters: what
-// the renderer writes. Throws std::runtime_error for anything else.
+// The pixels of a PNG image of at most 4096 pixels a side, whatever its
+// colour type. Throws std::runtime_error for a file that is not one.
 CImage DecodePng(const Bytes& png);
 
 // The PNG with its critical chunks alone (header, image data, end): what the
