@@ -53,31 +53,52 @@ TEST(Drawings, EveryRoleHasOneWithAHotspotAndTheAnimatedOnesASpinner) {
 }
 
 TEST(Drawings, OnesThatAreNotPlainDrawingsOnTheGridAreRefused) {
+    const std::string prolog = "<?xml version=\"1.0\"?>\n";
+    const std::string outside = "outside the document is not allowed";
     const struct {
         const char* why;
         std::string text;
+        std::string because; // a part of the message
     } cases[] = {
-        {"not SVG", "<html><circle id=\"hotspot\" cx=\"1\" cy=\"1\"/></html>"},
-        {"another grid", Document(kHotspot, "0 0 24 24")},
-        {"no hotspot", Document("<path d=\"M 0 0 L 4 4 Z\"/>")},
-        {"a hotspot that is not a circle", Document("<rect id=\"hotspot\" x=\"1\" y=\"1\" width=\"1\" height=\"1\"/>")},
-        {"a hotspot with units", Document("<circle id=\"hotspot\" cx=\"1.6mm\" cy=\"1.6\" r=\"0.5\"/>")},
-        {"a hotspot off the grid", Document("<circle id=\"hotspot\" cx=\"32\" cy=\"1.6\" r=\"0.5\"/>")},
-        {"a moved hotspot", Document("<g transform=\"translate(4 0)\">" + kHotspot + "</g>")},
-        {"a script", Document(kHotspot + "<script>alert(1)</script>")},
-        {"an event handler", Document(kHotspot + "<rect onclick=\"x()\" width=\"1\" height=\"1\"/>")},
-        {"an image elsewhere", Document(kHotspot + "<image xlink:href=\"file:///etc/passwd\"/>")},
-        {"a link elsewhere", Document(kHotspot + "<use href=\"other.svg#arrow\"/>")},
-        {"a paint elsewhere", Document(kHotspot + "<path fill=\"url(other.svg#green)\" d=\"M 0 0\"/>")},
-        {"a style sheet elsewhere", "<?xml-stylesheet href=\"look.css\"?>" + Document(kHotspot)},
-        {"an imported style", Document(kHotspot + "<style>@import \"look.css\";</style>")},
-        {"declared entities", "<!DOCTYPE svg [<!ENTITY x \"y\">]>" + Document(kHotspot)},
-        {"a spinner turned otherwise", Document(kHotspot + "<g id=\"spinner\" transform=\"translate(1 1)\"/>")},
-        {"an unterminated tag", Document(kHotspot + "<path d=\"M 0 0\"")},
+        {"not SVG", "<html><circle id=\"hotspot\" cx=\"1\" cy=\"1\"/></html>", "not an SVG document"},
+        {"another grid", Document(kHotspot, "0 0 24 24"), "design grid"},
+        {"no hotspot", Document("<path d=\"M 0 0 L 4 4 Z\"/>"), "no circle"},
+        {"a hotspot that is not a circle", Document("<rect id=\"hotspot\" x=\"1\" y=\"1\" width=\"1\" height=\"1\"/>"),
+         "no circle"},
+        {"a hotspot with units", Document("<circle id=\"hotspot\" cx=\"1.6mm\" cy=\"1.6\" r=\"0.5\"/>"), "plain cx"},
+        {"a hotspot off the grid", Document("<circle id=\"hotspot\" cx=\"32\" cy=\"1.6\" r=\"0.5\"/>"),
+         "outside the design grid"},
+        {"a moved hotspot", Document("<g transform=\"translate(4 0)\">" + kHotspot + "</g>"), "transformed"},
+        {"a script", Document(kHotspot + "<script>alert(1)</script>"), "script"},
+        {"an event handler", Document(kHotspot + "<rect onclick=\"x()\" width=\"1\" height=\"1\"/>"), "event handler"},
+        {"an image elsewhere", Document(kHotspot + "<image xlink:href=\"file:///etc/passwd\"/>"), outside},
+        {"a link elsewhere", Document(kHotspot + "<use href=\"other.svg#arrow\"/>"), outside},
+        {"a paint elsewhere", Document(kHotspot + "<path fill=\"url(other.svg#green)\" d=\"M 0 0\"/>"), outside},
+        {"a paint elsewhere behind a character reference",
+         Document(kHotspot + "<path fill=\"u&#x72;l(other.svg#green)\" d=\"M 0 0\"/>"), outside},
+        {"a style sheet elsewhere",
+         prolog + "<?xml-stylesheet href=\"look.css\"?>" + Document(kHotspot).substr(prolog.size()),
+         "style sheet outside"},
+        {"an imported style", Document(kHotspot + "<style>@import \"look.css\";</style>"), outside},
+        {"a paint elsewhere in a style sheet",
+         Document(kHotspot + "<style><![CDATA[.a { fill: url(x.svg#a) }]]></style>"), outside},
+        {"declared entities", prolog + "<!DOCTYPE svg [<!ENTITY x \"y\">]>" + Document(kHotspot).substr(prolog.size()),
+         "document type with declarations"},
+        {"an entity of an outside document type",
+         prolog + "<!DOCTYPE svg SYSTEM \"svg.dtd\">" + Document(kHotspot + "<text>&x;</text>").substr(prolog.size()),
+         "entity"},
+        {"a spinner turned otherwise", Document(kHotspot + "<g id=\"spinner\" transform=\"translate(1 1)\"/>"),
+         "rotate(angle cx cy)"},
+        {"an unterminated tag", Document(kHotspot + "<path d=\"M 0 0\""), "not a well-formed XML document"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_THROW(CSvgDrawing(c.text, "test.svg"), std::runtime_error);
+        try {
+            const CSvgDrawing drawing(c.text, "test.svg");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.because), std::string::npos) << error.what();
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #include "MSvgDrawing.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -11,140 +14,74 @@
 namespace kirva::pointergen {
 namespace {
 
-struct Attribute {
-    std::string_view name;
-    std::string_view value;
-    std::size_t valueBegin = 0; // offset of the value in the document
+struct FreeDocument {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
-
-struct StartTag {
-    std::string_view name;
-    std::size_t begin = 0; // offset of '<'
-    std::size_t end = 0;   // offset just past '>'
-    std::vector<Attribute> attributes;
-    std::optional<std::size_t> parent; // index of the enclosing element's tag
-
-    const Attribute* Find(std::string_view attributeName) const {
-        for (const Attribute& attribute : attributes) {
-            if (attribute.name == attributeName) {
-                return &attribute;
-            }
-        }
-        return nullptr;
-    }
-};
+using Document = std::unique_ptr<xmlDoc, FreeDocument>;
 
 [[noreturn]] void Fail(const std::string& name, const std::string& what) {
     throw std::runtime_error(name + ": " + what);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsNameChar(char c) { return !IsSpace(c) && c != '=' && c != '>' && c != '/' && c != '<' && c != '"' && c != '\''; }
 
-// The start tags of a document in order, with the attributes of each. Text,
-// comments, CDATA sections, processing instructions and the document type
-// are stepped over; entities are not expanded, so no value may need them.
-std::vector<StartTag> ScanTags(std::string_view text, const std::string& name) {
-    std::vector<StartTag> tags;
-    std::vector<std::size_t> open;
-    std::size_t at = 0;
-    const auto skipPast = [&](std::string_view terminator, const char* what) {
-        const std::size_t found = text.find(terminator, at);
-        if (found == std::string_view::npos) {
-            Fail(name, std::string("unterminated ") + what);
-        }
-        at = found + terminator.size();
-    };
-    while ((at = text.find('<', at)) != std::string_view::npos) {
-        const std::string_view rest = text.substr(at);
-        if (rest.starts_with("<!--")) {
-            skipPast("-->", "comment");
-        } else if (rest.starts_with("<![CDATA[")) {
-            skipPast("]]>", "CDATA section");
-        } else if (rest.starts_with("<?")) {
-            if (rest.starts_with("<?xml-stylesheet")) {
-                Fail(name, "a style sheet outside the document is not allowed");
-            }
-            skipPast("?>", "processing instruction");
-        } else if (rest.starts_with("<!")) {
-            const std::size_t close = text.find('>', at);
-            if (close == std::string_view::npos || text.substr(at, close - at).find('[') != std::string_view::npos) {
-                Fail(name, "a document type with declarations of its own is not allowed");
-            }
-            at = close + 1;
-        } else if (rest.starts_with("</")) {
-            if (open.empty()) {
-                Fail(name, "an end tag without its start tag");
-            }
-            open.pop_back();
-            skipPast(">", "end tag");
-        } else {
-            StartTag tag;
-            tag.begin = at;
-            if (!open.empty()) {
-                tag.parent = open.back();
-            }
-            std::size_t i = at + 1;
-            const std::size_t nameBegin = i;
-            while (i < text.size() && IsNameChar(text[i])) {
-                ++i;
-            }
-            tag.name = text.substr(nameBegin, i - nameBegin);
-            bool selfClosing = false;
-            for (;;) {
-                while (i < text.size() && IsSpace(text[i])) {
-                    ++i;
-                }
-                if (i >= text.size()) {
-                    Fail(name, "unterminated tag <" + std::string(tag.name) + ">");
-                }
-                if (text[i] == '>') {
-                    ++i;
-                    break;
-                }
-                if (text.substr(i).starts_with("/>")) {
-                    selfClosing = true;
-                    i += 2;
-                    break;
-                }
-                const std::size_t attributeBegin = i;
-                while (i < text.size() && IsNameChar(text[i])) {
-                    ++i;
-                }
-                Attribute attribute;
-                attribute.name = text.substr(attributeBegin, i - attributeBegin);
-                while (i < text.size() && IsSpace(text[i])) {
-                    ++i;
-                }
-                if (attribute.name.empty() || i >= text.size() || text[i] != '=') {
-                    Fail(name, "a malformed attribute in <" + std::string(tag.name) + ">");
-                }
-                ++i;
-                while (i < text.size() && IsSpace(text[i])) {
-                    ++i;
-                }
-                if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) {
-                    Fail(name, "an unquoted attribute value in <" + std::string(tag.name) + ">");
-                }
-                const char quote = text[i++];
-                const std::size_t close = text.find(quote, i);
-                if (close == std::string_view::npos) {
-                    Fail(name, "an unterminated attribute value in <" + std::string(tag.name) + ">");
-                }
-                attribute.valueBegin = i;
-                attribute.value = text.substr(i, close - i);
-                tag.attributes.push_back(attribute);
-                i = close + 1;
-            }
-            tag.end = i;
-            at = i;
-            if (!selfClosing) {
-                open.push_back(tags.size());
-            }
-            tags.push_back(std::move(tag));
+std::string_view View(const xmlChar* text) {
+    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+// An attribute's value as written, entities and character references
+// already replaced by the parser; empty when the element has none.
+std::string_view Value(const xmlAttr* attribute) {
+    const xmlNode* text = attribute->children;
+    return text != nullptr && text->next == nullptr && text->type == XML_TEXT_NODE ? View(text->content)
+                                                                                   : std::string_view();
+}
+
+const xmlAttr* Find(const xmlNode* element, std::string_view name) {
+    for (const xmlAttr* attribute = element->properties; attribute != nullptr; attribute = attribute->next) {
+        if (View(attribute->name) == name) {
+            return attribute;
         }
     }
-    return tags;
+    return nullptr;
+}
+
+// The document as a tree. Nothing outside it is read: no network, no
+// external document type, no entity substituted into the text.
+Document Parse(const std::string& text, const std::string& name) {
+    Document document(xmlReadMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!document) {
+        const xmlError* error = xmlGetLastError();
+        std::string why = error != nullptr && error->message != nullptr ? error->message : "";
+        while (!why.empty() && IsSpace(why.back())) {
+            why.pop_back();
+        }
+        Fail(name, "not a well-formed XML document" + (why.empty() ? "" : ": " + why));
+    }
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    if (root == nullptr || View(root->name) != "svg") {
+        Fail(name, "not an SVG document");
+    }
+    return document;
+}
+
+// The element with an id, searched in document order.
+xmlNode* ElementWithId(xmlNode* node, std::string_view id) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) {
+            continue;
+        }
+        const xmlAttr* attribute = Find(node, "id");
+        if (attribute != nullptr && Value(attribute) == id) {
+            return node;
+        }
+        if (xmlNode* inside = ElementWithId(node->children, id)) {
+            return inside;
+        }
+    }
+    return nullptr;
 }
 
 // The numbers of a list such as "0 0 32 32" or "30 16,16", separated by
@@ -169,12 +106,12 @@ std::optional<std::vector<double>> Numbers(std::string_view text) {
     }
 }
 
-double OneNumber(const StartTag& tag, std::string_view attribute, const std::string& name) {
-    const Attribute* found = tag.Find(attribute);
-    const std::optional<std::vector<double>> numbers = found ? Numbers(found->value) : std::nullopt;
+double OneNumber(const xmlNode* element, std::string_view attribute, const std::string& name) {
+    const xmlAttr* found = Find(element, attribute);
+    const std::optional<std::vector<double>> numbers = found ? Numbers(Value(found)) : std::nullopt;
     if (!numbers || numbers->size() != 1) {
-        Fail(name, "the " + std::string(tag.name) + " \"" + std::string(tag.Find("id")->value) + "\" needs a plain " +
-                       std::string(attribute));
+        Fail(name, "the " + std::string(View(element->name)) + " \"" + std::string(Value(Find(element, "id"))) +
+                       "\" needs a plain " + std::string(attribute));
     }
     return numbers->front();
 }
@@ -194,7 +131,40 @@ bool LeavesTheDocument(std::string_view text) {
     return text.find("@import") != std::string_view::npos;
 }
 
-bool IsHref(std::string_view attribute) { return attribute == "href" || attribute.ends_with(":href"); }
+// Refuses, in a node and all that follow and lie inside it, what would make
+// the renderer run code, read another file or a style sheet elsewhere.
+void CheckContent(const xmlNode* node, const std::string& name) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type == XML_PI_NODE && View(node->name) == "xml-stylesheet") {
+            Fail(name, "a style sheet outside the document is not allowed");
+        }
+        if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
+            LeavesTheDocument(View(node->content))) {
+            Fail(name, "a reference to something outside the document is not allowed");
+        }
+        if (node->type == XML_ENTITY_REF_NODE) {
+            Fail(name, "an entity of a document type is not allowed");
+        }
+        if (node->type != XML_ELEMENT_NODE) {
+            continue;
+        }
+        if (View(node->name) == "script") {
+            Fail(name, "a script is not allowed");
+        }
+        for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+            const std::string_view attributeName = View(attribute->name);
+            if (attributeName.starts_with("on")) {
+                Fail(name, "an event handler is not allowed");
+            }
+            // An unbound prefix leaves the name as written, such as "xlink:href".
+            const bool isHref = attributeName == "href" || attributeName.ends_with(":href");
+            if ((isHref && !Value(attribute).starts_with('#')) || LeavesTheDocument(Value(attribute))) {
+                Fail(name, "a reference to something outside the document is not allowed");
+            }
+        }
+        CheckContent(node->children, name);
+    }
+}
 
 // The shortest text of a number to nine decimals: the view's offsets come out
 // as 0.0375, not 0.03750000000000009.
@@ -212,80 +182,52 @@ std::string Number(double value) {
     return {buffer.data(), end};
 }
 
+void SetAttribute(xmlNode* element, const char* name, const std::string& value) {
+    xmlUnsetProp(element, Xml(name));
+    xmlNewProp(element, Xml(name), Xml(value.c_str()));
+}
+
 } // namespace
 
 CSvgDrawing::CSvgDrawing(std::string text, std::string name) : mText(std::move(text)), mName(std::move(name)) {
-    const std::vector<StartTag> tags = ScanTags(mText, mName);
-    if (tags.empty() || tags.front().name != "svg") {
-        Fail(mName, "not an SVG document");
+    const Document document = Parse(mText, mName);
+    // Declarations of its own could define entities or fetch more.
+    if (document->intSubset != nullptr && document->intSubset->children != nullptr) {
+        Fail(mName, "a document type with declarations of its own is not allowed");
     }
-    if (LeavesTheDocument(mText)) {
-        Fail(mName, "a reference to something outside the document is not allowed");
-    }
-    const StartTag& root = tags.front();
-    const Attribute* viewBox = root.Find("viewBox");
-    if (viewBox == nullptr || Numbers(viewBox->value) != std::vector<double>{0.0, 0.0, kDesignGrid, kDesignGrid}) {
+    xmlNode* root = xmlDocGetRootElement(document.get());
+    const xmlAttr* viewBox = Find(root, "viewBox");
+    if (viewBox == nullptr || Numbers(Value(viewBox)) != std::vector<double>{0.0, 0.0, kDesignGrid, kDesignGrid}) {
         Fail(mName, "the drawing must have the design grid viewBox=\"0 0 32 32\"");
     }
-    mRootBegin = root.begin;
-    mRootEnd = root.end;
-    for (const Attribute& attribute : root.attributes) {
-        if (attribute.name != "width" && attribute.name != "height" && attribute.name != "viewBox") {
-            mRootAttributes += ' ';
-            mRootAttributes += attribute.name;
-            mRootAttributes += "=\"";
-            mRootAttributes += attribute.value;
-            mRootAttributes += '"';
-        }
-    }
+    CheckContent(document->children, mName);
 
-    const StartTag* hotspot = nullptr;
-    const StartTag* spinner = nullptr;
-    for (const StartTag& tag : tags) {
-        if (tag.name == "script") {
-            Fail(mName, "a script is not allowed");
-        }
-        for (const Attribute& attribute : tag.attributes) {
-            if (IsHref(attribute.name) && !attribute.value.starts_with('#')) {
-                Fail(mName, "a reference to something outside the document is not allowed");
-            }
-            if (attribute.name.starts_with("on")) {
-                Fail(mName, "an event handler is not allowed");
-            }
-        }
-        const Attribute* id = tag.Find("id");
-        if (id != nullptr && id->value == "hotspot") {
-            hotspot = &tag;
-        }
-        if (id != nullptr && id->value == "spinner") {
-            spinner = &tag;
-        }
-    }
-
-    if (hotspot == nullptr || hotspot->name != "circle") {
+    const xmlNode* hotspot = ElementWithId(root, "hotspot");
+    if (hotspot == nullptr || View(hotspot->name) != "circle") {
         Fail(mName, "no circle with the id \"hotspot\" marks the click point");
     }
     // Its centre is read as written, so nothing around it may move it.
-    for (std::optional<std::size_t> at = hotspot - tags.data(); at; at = tags[*at].parent) {
-        if (tags[*at].Find("transform") != nullptr) {
+    for (const xmlNode* around = hotspot; around != nullptr && around->type == XML_ELEMENT_NODE;
+         around = around->parent) {
+        if (Find(around, "transform") != nullptr) {
             Fail(mName, "the hotspot circle and the groups around it must not be transformed");
         }
     }
-    mHotspot = {OneNumber(*hotspot, "cx", mName), OneNumber(*hotspot, "cy", mName)};
+    mHotspot = {OneNumber(hotspot, "cx", mName), OneNumber(hotspot, "cy", mName)};
     if (mHotspot.x < 0.0 || mHotspot.x >= kDesignGrid || mHotspot.y < 0.0 || mHotspot.y >= kDesignGrid) {
         Fail(mName, "the hotspot lies outside the design grid");
     }
 
-    if (spinner != nullptr) {
-        const Attribute* transform = spinner->Find("transform");
-        const std::string_view value = transform != nullptr ? transform->value : std::string_view();
+    if (const xmlNode* spinner = ElementWithId(root, "spinner")) {
+        const xmlAttr* transform = Find(spinner, "transform");
+        const std::string_view value = transform != nullptr ? Value(transform) : std::string_view();
         const std::optional<std::vector<double>> numbers = value.starts_with("rotate(") && value.ends_with(')')
                                                                ? Numbers(value.substr(7, value.size() - 8))
                                                                : std::nullopt;
         if (!numbers || numbers->size() != 3) {
             Fail(mName, "the spinner must be turned by transform=\"rotate(angle cx cy)\"");
         }
-        mSpinner = {transform->valueBegin, transform->value.size()};
+        mHasSpinner = true;
         mSpinnerAngle = (*numbers)[0];
         mSpinnerCentre = {(*numbers)[1], (*numbers)[2]};
     }
@@ -307,22 +249,37 @@ std::string CSvgDrawing::RenderDocument(int size, double turn, std::string_view 
     const double left = (mHotspot.x * scale - (pixel.x + 0.5)) / scale;
     const double top = (mHotspot.y * scale - (pixel.y + 0.5)) / scale;
 
-    std::string out = mText.substr(0, mRootBegin);
-    out += "<svg";
-    out += mRootAttributes;
-    out += " width=\"" + std::to_string(size) + "\" height=\"" + std::to_string(size) + "\" viewBox=\"" + Number(left) +
-           ' ' + Number(top) + ' ' + Number(kDesignGrid) + ' ' + Number(kDesignGrid) + "\">";
-    out += "<style type=\"text/css\"><![CDATA[\n";
-    out += style;
-    out += "]]></style>";
-    if (HasSpinner()) {
-        out.append(mText, mRootEnd, mSpinner.valueBegin - mRootEnd);
-        out += "rotate(" + Number(mSpinnerAngle + 360.0 * turn) + ' ' + Number(mSpinnerCentre.x) + ' ' +
-               Number(mSpinnerCentre.y) + ')';
-        out.append(mText, mSpinner.valueBegin + mSpinner.valueLength);
+    const Document document = Parse(mText, mName);
+    xmlNode* root = xmlDocGetRootElement(document.get());
+    SetAttribute(root, "width", std::to_string(size));
+    SetAttribute(root, "height", std::to_string(size));
+    SetAttribute(root, "viewBox",
+                 Number(left) + ' ' + Number(top) + ' ' + Number(kDesignGrid) + ' ' + Number(kDesignGrid));
+
+    xmlNode* styleElement = xmlNewDocNode(document.get(), root->ns, Xml("style"), nullptr);
+    xmlNewProp(styleElement, Xml("type"), Xml("text/css"));
+    std::string css(1, '\n');
+    css += style;
+    xmlAddChild(styleElement, xmlNewCDataBlock(document.get(), Xml(css.c_str()), static_cast<int>(css.size())));
+    if (root->children != nullptr) {
+        xmlAddPrevSibling(root->children, styleElement);
     } else {
-        out.append(mText, mRootEnd);
+        xmlAddChild(root, styleElement);
     }
+    if (mHasSpinner) {
+        SetAttribute(ElementWithId(root, "spinner"), "transform",
+                     "rotate(" + Number(mSpinnerAngle + 360.0 * turn) + ' ' + Number(mSpinnerCentre.x) + ' ' +
+                         Number(mSpinnerCentre.y) + ')');
+    }
+
+    xmlChar* written = nullptr;
+    int length = 0;
+    xmlDocDumpMemoryEnc(document.get(), &written, &length, "UTF-8");
+    if (written == nullptr) {
+        throw std::runtime_error(mName + ": the document cannot be written for the renderer");
+    }
+    std::string out(reinterpret_cast<const char*>(written), static_cast<std::size_t>(length));
+    xmlFree(written);
     return out;
 }
 

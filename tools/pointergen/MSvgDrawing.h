@@ -5,8 +5,9 @@
 // circle with the id "hotspot" and, in an animated pointer, a group with the
 // id "spinner" turned by transform="rotate(angle cx cy)".
 //
-// Only what the build needs is read from the text, by a small scanner of
-// tags; everything else reaches the renderer as the designer wrote it.
+// The document is read by libxml2, which fetches nothing and substitutes no
+// entities; only what the build needs is read from it, and everything else
+// reaches the renderer as the designer drew it.
 
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ public:
 
     const std::string& Name() const { return mName; }
     CDesignPoint Hotspot() const { return mHotspot; }
-    bool HasSpinner() const { return mSpinner.valueLength > 0; }
+    bool HasSpinner() const { return mHasSpinner; }
 
     // The pixel that holds the hotspot at a size: the design point lands on
     // the centre of that pixel, so the click point and the strokes through
@@ -47,20 +48,11 @@ public:
     std::string RenderDocument(int size, double turn, std::string_view style) const;
 
 private:
-    // Where an attribute's value lies in mText.
-    struct ValueSpan {
-        std::size_t valueBegin = 0;
-        std::size_t valueLength = 0;
-    };
-
     std::string mText;
     std::string mName;
-    std::size_t mRootBegin = 0;  // the root <svg ...> start tag in mText
-    std::size_t mRootEnd = 0;    // just past its '>'
-    std::string mRootAttributes; // its attributes but width, height and viewBox
     CDesignPoint mHotspot;
-    ValueSpan mSpinner; // the value of the spinner's transform, if any
-    double mSpinnerAngle = 0.0;
+    bool mHasSpinner = false;
+    double mSpinnerAngle = 0.0; // as drawn: the first frame's
     CDesignPoint mSpinnerCentre;
 };
 
