@@ -73,6 +73,12 @@ TEST(Drawings, OnesThatAreNotPlainDrawingsOnTheGridAreRefused) {
         {"an event handler", Document(kHotspot + "<rect onclick=\"x()\" width=\"1\" height=\"1\"/>"), "event handler"},
         {"an image elsewhere", Document(kHotspot + "<image xlink:href=\"file:///etc/passwd\"/>"), outside},
         {"a link elsewhere", Document(kHotspot + "<use href=\"other.svg#arrow\"/>"), outside},
+        {"an included file",
+         Document(kHotspot +
+                  "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"/etc/passwd\" parse=\"text\"/>"),
+         outside},
+        {"a drawing too large to be a pointer", Document(kHotspot + std::string(std::size_t{17} << 20U, ' ')),
+         "more than 16 MB"},
         {"a paint elsewhere", Document(kHotspot + "<path fill=\"url(other.svg#green)\" d=\"M 0 0\"/>"), outside},
         {"a paint elsewhere behind a character reference",
          Document(kHotspot + "<path fill=\"u&#x72;l(other.svg#green)\" d=\"M 0 0\"/>"), outside},

@@ -47,9 +47,15 @@ const xmlAttr* Find(const xmlNode* element, std::string_view name) {
     return nullptr;
 }
 
+// Far more than any pointer needs, and within what libxml2 takes in one call.
+constexpr std::size_t kLargestText = std::size_t{16} << 20U;
+
 // The document as a tree. Nothing outside it is read: no network, no
 // external document type, no entity substituted into the text.
 Document Parse(const std::string& text, const std::string& name) {
+    if (text.size() > kLargestText) {
+        Fail(name, "a drawing of more than 16 MB is not one of a pointer");
+    }
     Document document(xmlReadMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr,
                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!document) {
@@ -239,6 +245,9 @@ CPixel CSvgDrawing::HotspotPixel(int size) const {
 }
 
 std::string CSvgDrawing::RenderDocument(int size, double turn, std::string_view style) const {
+    if (style.size() > kLargestText) {
+        throw std::runtime_error("a style of more than 16 MB is not one of a pointer set");
+    }
     if (style.find("]]>") != std::string_view::npos || LeavesTheDocument(style)) {
         throw std::runtime_error("the style must not contain \"]]>\" nor refer to anything outside the document");
     }
