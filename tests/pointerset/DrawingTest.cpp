@@ -93,6 +93,10 @@ TEST(Drawings, OnesThatAreNotPlainDrawingsOnTheGridAreRefused) {
         {"an entity of an outside document type",
          prolog + "<!DOCTYPE svg SYSTEM \"svg.dtd\">" + Document(kHotspot + "<text>&x;</text>").substr(prolog.size()),
          "entity"},
+        {"an entity of an outside document type in a value",
+         prolog + "<!DOCTYPE svg SYSTEM \"svg.dtd\">" +
+             Document(kHotspot + "<path fill=\"url(&x;)\" d=\"M 0 0\"/>").substr(prolog.size()),
+         "entity"},
         {"a spinner turned otherwise", Document(kHotspot + "<g id=\"spinner\" transform=\"translate(1 1)\"/>"),
          "rotate(angle cx cy)"},
         {"an unterminated tag", Document(kHotspot + "<path d=\"M 0 0\""), "not a well-formed XML document"},

@@ -30,8 +30,8 @@ std::string_view View(const xmlChar* text) {
 }
 const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-// An attribute's value as written, entities and character references
-// already replaced by the parser; empty when the element has none.
+// An attribute's value, character references already replaced by the
+// parser; empty when it holds more than text.
 std::string_view Value(const xmlAttr* attribute) {
     const xmlNode* text = attribute->children;
     return text != nullptr && text->next == nullptr && text->type == XML_TEXT_NODE ? View(text->content)
