@@ -85,15 +85,18 @@ CIconHandle LoadAppIcon(HINSTANCE instance, int size) {
 // frame, and the focus rectangle inside it.
 constexpr int kButtonTextMargin = 3;
 
-// Pixels from twips the way PlaceControl converts them.
-int EdgeDistance(int from, int length, UINT dpi) {
-    return TwipsToPixels(from + length, dpi) - TwipsToPixels(from, dpi);
+// A control's rectangle in pixels at dpi, each edge converted on its own, so
+// that edges that line up in twips line up in pixels at every dpi.
+RECT PixelRect(const layout::TwipsRect& rect, UINT dpi) {
+    return {TwipsToPixels(rect.left, dpi), TwipsToPixels(rect.top, dpi), TwipsToPixels(rect.left + rect.width, dpi),
+            TwipsToPixels(rect.top + rect.height, dpi)};
 }
 
 // The room a push button of rect has for its caption at dpi.
 SIZE ButtonTextRoom(const layout::TwipsRect& rect, UINT dpi) {
     const int margins = 2 * ::MulDiv(kButtonTextMargin, static_cast<int>(dpi), static_cast<int>(winapi::kDefaultDpi));
-    return {EdgeDistance(rect.left, rect.width, dpi) - margins, EdgeDistance(rect.top, rect.height, dpi) - margins};
+    const RECT pixels = PixelRect(rect, dpi);
+    return {pixels.right - pixels.left - margins, pixels.bottom - pixels.top - margins};
 }
 
 // The caption's extent in font, on one line as a push button draws it.
@@ -142,14 +145,10 @@ void SetControlFont(HWND control, const CFontHandle& font) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
 }
 
-// Places a control by its edges, each converted on its own, so that edges
-// that line up in twips line up in pixels at every dpi.
 void PlaceControl(HWND control, const layout::TwipsRect& rect, UINT dpi) {
-    const int left = TwipsToPixels(rect.left, dpi);
-    const int top = TwipsToPixels(rect.top, dpi);
-    const int right = TwipsToPixels(rect.left + rect.width, dpi);
-    const int bottom = TwipsToPixels(rect.top + rect.height, dpi);
-    ::SetWindowPos(control, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT pixels = PixelRect(rect, dpi);
+    ::SetWindowPos(control, nullptr, pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void RegisterWindowClass(const WNDCLASSEXW& windowClass) {
