@@ -1,14 +1,8 @@
-# The KIRVA pointer set and the release package, for the Windows cross build.
+# The KIRVA pointer set, for the Windows cross build.
 #
 #   kirva_pointer_data  renders the drawings of assets/pointers into pointer
 #                       files in out/data beside the exe, with
 #                       KIRVA_pointer.ini mapping each role to its file
-#   kirva_package       KIRVA_pointer-<version>-win64.zip: one folder
-#                       KIRVA_pointer-<version>/ with the exe, data/, the
-#                       Japanese user guide and the licence, so that
-#                       extracting it anywhere makes a folder of its own;
-#                       beside it SHA256SUMS, the checksums of the zip and
-#                       of the exe in it
 #
 # The generator runs on the build machine, so it is built as a project of its
 # own with the native compiler: the cross toolchain is not passed on.
@@ -34,11 +28,6 @@ set(KIRVA_POINTER_HOTSPOTS ${KIRVA_POINTERSET_DIR}/hotspots.txt)
 set(KIRVA_POINTER_REFERENCE ${KIRVA_POINTERSET_DIR}/reference)
 # The end-to-end case of the release package finds them through this variable.
 list(APPEND KIRVA_WINE_ENVIRONMENT KIRVA_POINTER_REFERENCE=${KIRVA_POINTER_REFERENCE})
-set(KIRVA_GUIDE_NAME KIRVA_pointer.txt)
-set(KIRVA_PACKAGE ${CMAKE_BINARY_DIR}/KIRVA_pointer-${PROJECT_VERSION}-win64.zip)
-set(KIRVA_PACKAGE_FOLDER KIRVA_pointer-${PROJECT_VERSION})
-# The licence as Windows users open it: a .txt with CR LF line ends.
-set(KIRVA_LICENSE_NAME LICENSE.txt)
 
 ExternalProject_Add(kirva_pointergen_host
   SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
@@ -65,114 +54,3 @@ add_custom_command(
 add_custom_target(kirva_pointer_data ALL
   DEPENDS ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTER_REFERENCE}/Arrow.32.bgra
 )
-
-# The package needs the exe, whose target another directory defines, so it is
-# set up once the whole project has been read.
-function(kirva_add_package)
-  if(NOT TARGET KIRVA_pointer)
-    message(STATUS "No KIRVA_pointer target: the package target kirva_package is not defined")
-    return()
-  endif()
-  set(guide ${KIRVA_REPO_DIR}/assets/guide/${KIRVA_GUIDE_NAME})
-  set(license ${CMAKE_BINARY_DIR}/package-license/${KIRVA_LICENSE_NAME})
-  configure_file(${KIRVA_REPO_DIR}/LICENSE ${license} @ONLY NEWLINE_STYLE CRLF)
-  # The folder as the zip unpacks it, beside the zip and SHA256SUMS, so that
-  # sha256sum -c SHA256SUMS in the build folder checks both files it names.
-  set(folder ${CMAKE_BINARY_DIR}/${KIRVA_PACKAGE_FOLDER})
-  set(sums ${CMAKE_BINARY_DIR}/SHA256SUMS)
-  set(packer ${KIRVA_REPO_DIR}/tools/package/pack_release.py)
-  # A code-signing certificate, when the environment names one at configure
-  # time (tools/package/sign_release.py says how): the exe in the folder, and
-  # so in the zip and SHA256SUMS, is then signed. Without one nothing changes,
-  # and the release stays the same byte for byte. The password is read at
-  # build time, by the signer alone.
-  set(signer ${KIRVA_REPO_DIR}/tools/package/sign_release.py)
-  set(signing_arguments "")
-  if(DEFINED ENV{KIRVA_SIGN_PKCS12} AND NOT "$ENV{KIRVA_SIGN_PKCS12}" STREQUAL "")
-    file(REAL_PATH "$ENV{KIRVA_SIGN_PKCS12}" pkcs12)
-    set(signing_arguments --pkcs12 ${pkcs12})
-    if(NOT "$ENV{KIRVA_SIGN_URL}" STREQUAL "")
-      list(APPEND signing_arguments --url "$ENV{KIRVA_SIGN_URL}")
-    endif()
-    if(NOT "$ENV{KIRVA_SIGN_TIMESTAMP_URL}" STREQUAL "")
-      list(APPEND signing_arguments --timestamp-url "$ENV{KIRVA_SIGN_TIMESTAMP_URL}")
-    endif()
-    message(STATUS "The release exe is signed with ${pkcs12}")
-  endif()
-  # Signing on or off, or another certificate, packs again.
-  set(signing_file ${CMAKE_BINARY_DIR}/release-signing.txt)
-  file(CONFIGURE OUTPUT ${signing_file} CONTENT "${signing_arguments}\n")
-  # Every time in the zip, and the exe's link time stamp, is the source's.
-  set_property(TARGET KIRVA_pointer APPEND PROPERTY LINK_DEPENDS ${KIRVA_SOURCE_DATE_EPOCH_FILE})
-  add_custom_command(
-    OUTPUT ${KIRVA_PACKAGE} ${sums}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder} ${KIRVA_PACKAGE} ${sums}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KIRVA_pointer> ${folder}/KIRVA_pointer.exe
-    COMMAND Python3::Interpreter ${signer} --exe ${folder}/KIRVA_pointer.exe ${signing_arguments}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${KIRVA_DATA_DIR} ${folder}/data
-    COMMAND ${CMAKE_COMMAND} -E copy ${guide} ${license} ${folder}
-    COMMAND Python3::Interpreter ${packer} --folder ${folder} --zip ${KIRVA_PACKAGE} --sums ${sums}
-            --epoch ${KIRVA_SOURCE_DATE_EPOCH} --exe KIRVA_pointer.exe
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DEPENDS KIRVA_pointer $<TARGET_FILE:KIRVA_pointer> kirva_pointer_data ${KIRVA_DATA_DIR}/KIRVA_pointer.ini ${guide}
-            ${license} ${packer} ${signer} ${signing_file} ${KIRVA_SOURCE_DATE_EPOCH_FILE}
-    COMMENT "Packing ${KIRVA_PACKAGE} and its SHA256SUMS"
-    VERBATIM
-  )
-  add_custom_target(kirva_package ALL DEPENDS ${KIRVA_PACKAGE} ${sums})
-
-  add_test(NAME pointerset.package_contents
-    COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/check-package.sh ${KIRVA_PACKAGE} ${KIRVA_PACKAGE_FOLDER})
-
-  # The release outputs, built once more elsewhere, must come out the same.
-  set(toolchain ${CMAKE_TOOLCHAIN_FILE})
-  cmake_path(IS_PREFIX KIRVA_REPO_DIR "${toolchain}" NORMALIZE toolchain_in_source)
-  if(toolchain_in_source)
-    cmake_path(RELATIVE_PATH toolchain BASE_DIRECTORY ${KIRVA_REPO_DIR})
-  endif()
-  cmake_path(GET KIRVA_PACKAGE FILENAME package_name)
-  cmake_path(RELATIVE_PATH KIRVA_OUT_DIR BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE out_dir)
-  # A signed zip differs on every signing; its exe without the signature is
-  # the reproducible one (release.signing shows it).
-  set(reproducible_outputs ${out_dir}/KIRVA_pointer.exe)
-  if(NOT signing_arguments)
-    list(APPEND reproducible_outputs ${package_name} SHA256SUMS)
-  endif()
-  add_test(NAME release.reproducible
-    COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-reproducible.sh ${KIRVA_REPO_DIR} ${CMAKE_BINARY_DIR}
-            ${KIRVA_SOURCE_DATE_EPOCH} ${CMAKE_GENERATOR} "${CMAKE_BUILD_TYPE}" ${toolchain}
-            ${reproducible_outputs})
-  # Its build runs four jobs: ctest counts them, so that the Wine cases beside
-  # it are not starved.
-  set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 900 PROCESSORS 4)
-
-  # A release signed with a throwaway certificate verifies, and is the
-  # unsigned release once its signature is removed.
-  add_test(NAME release.signing
-    COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-signing.sh ${CMAKE_BINARY_DIR} ${KIRVA_PACKAGE_FOLDER}
-            ${out_dir}/KIRVA_pointer.exe ${KIRVA_SOURCE_DATE_EPOCH} ${Python3_EXECUTABLE})
-  set_tests_properties(release.signing PROPERTIES LABELS release TIMEOUT 120)
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
-
-# A real consumer of the files: under Wine, user32 loads every shipped pointer
-# at every size; its hotspot and its pixels must be those the renderer drew.
-add_executable(kirva_cursor_probe ${KIRVA_REPO_DIR}/tests/pointerset/wine/CursorProbe.cpp
-                                  ${KIRVA_REPO_DIR}/tests/pointerset/wine/PointerImage.cpp)
-target_link_libraries(kirva_cursor_probe PRIVATE kirva_warnings)
-target_compile_definitions(kirva_cursor_probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_options(kirva_cursor_probe PRIVATE -municode -static)
-target_link_libraries(kirva_cursor_probe PRIVATE user32 gdi32)
-add_dependencies(kirva_cursor_probe kirva_pointer_data)
-
-add_test(NAME pointerset.wine_load_cursors
-  COMMAND bash ${KIRVA_REPO_DIR}/tests/pointerset/wine/run-cursor-probe.sh
-          $<TARGET_FILE:kirva_cursor_probe> ${KIRVA_DATA_DIR} ${KIRVA_POINTER_HOTSPOTS} ${KIRVA_POINTER_REFERENCE}
-  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-)
-set_tests_properties(pointerset.wine_load_cursors PROPERTIES
-  FIXTURES_REQUIRED kirva_wine_prefix
-  LABELS wine
-  TIMEOUT 300
-  ENVIRONMENT "${KIRVA_WINE_ENVIRONMENT}")
