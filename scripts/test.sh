@@ -16,6 +16,11 @@ cmake --build --preset native -j "$jobs"
 bash scripts/check-tidy.sh
 ctest --preset native -j "$jobs"
 
+# The benchmarks are no part of the tests' builds; built once here, optimised as
+# they are measured, so that they keep compiling.
+cmake --preset native-release
+cmake --build --preset bench -j "$jobs"
+
 # The fuzz targets, each for a bounded time (KIRVA_FUZZ_SECONDS, default 60).
 bash scripts/fuzz.sh
 
@@ -24,6 +29,10 @@ cmake --preset native-sanitize
 cmake --build --preset native-sanitize -j "$jobs"
 ctest --preset native-sanitize -j "$jobs"
 
+# The start-up benchmark's programs likewise, in the Windows tree, which the
+# plain configure below then returns to the tests' build.
+cmake --preset mingw-release -DKIRVA_BENCHMARKS=ON
+cmake --build --preset bench-startup -j "$jobs"
 cmake --preset mingw-release
 cmake --build --preset mingw-release -j "$jobs"
 ctest --preset mingw-release -j "$(( jobs < 8 ? jobs : 8 ))"
