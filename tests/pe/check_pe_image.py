@@ -8,7 +8,7 @@
   starts there (a newer function has to be looked up at run time);
 - it is hardened: ASLR with high-entropy addresses (and the relocations that
   ASLR needs) and DEP;
-- its image checksum is right;
+- it is aware of Remote Desktop session hosts, and its image checksum is right;
 - it carries exactly the manifest of the sources as resource 1 of type 24,
   which must not switch the process to another ANSI code page;
 - its main icon (the group icon with the lowest ID) is one 16 x 16 image in
@@ -171,6 +171,10 @@ def check_image(image, faults):
             faults.append(f"DllCharacteristics {image.OPTIONAL_HEADER.DllCharacteristics:#06x} lacks {name}")
     if image.FILE_HEADER.IMAGE_FILE_RELOCS_STRIPPED or directory(image, DIRECTORY_BASERELOC)[1] == 0:
         faults.append("no base relocations: the image cannot be placed at a random address")
+    if not image.OPTIONAL_HEADER.IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE:
+        faults.append(f"DllCharacteristics {image.OPTIONAL_HEADER.DllCharacteristics:#06x} lacks "
+                      "TERMINAL_SERVER_AWARE: on a Remote Desktop session host Windows would apply its legacy "
+                      "compatibility handling (link with --tsaware)")
 
 
 def check_checksum(image, faults):
@@ -337,7 +341,8 @@ def main():
     if faults:
         return 1
     print(f"{arguments.exe}: imports {', '.join(imported_dlls(image))}, {len(imported_functions(image))} functions "
-          f"that {version_name(OLDEST_WINDOWS)} has, all from KnownDLLs; hardened; image checksum; "
+          f"that {version_name(OLDEST_WINDOWS)} has, all from KnownDLLs; hardened; aware of Remote Desktop "
+          "session hosts; image checksum; "
           "manifest, icon and version as built")
     return 0
 

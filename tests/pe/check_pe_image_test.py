@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The image check catches what it is there for: run on the built exe with
 one fault planted at a time (an import that Windows 7 lacks, an import
-nobody listed, an import of a DLL that is no KnownDLL, a zero or a wrong
-checksum), it reports each.
+nobody listed, an import of a DLL that is no KnownDLL, the Remote Desktop flag
+cleared, a zero or a wrong checksum), it reports each.
 
 usage: check_pe_image_test.py --exe KIRVA_pointer.exe
 """
@@ -84,6 +84,27 @@ class KnownDllsTest(unittest.TestCase):
                     f"imports {dll}, which is no KnownDLL of Windows 7 and later: Windows may load a {dll} "
                     "planted in the exe's folder in its place; load it at run time, once the DLL search is "
                     "confined to System32"])
+
+
+class RemoteDesktopTest(unittest.TestCase):
+    def image_faults(self, clear_flag):
+        with open(EXE, "rb") as exe:
+            data = exe.read()
+        if clear_flag:
+            offset = optional_header(data) + 70
+            (flags,) = struct.unpack_from("<H", data, offset)
+            data = data[:offset] + struct.pack("<H", flags & ~0x8000) + data[offset + 2:]
+        found = []
+        check.check_image(check.load_image(data), found)
+        return found
+
+    def test_the_built_exe_is_aware_of_session_hosts(self):
+        self.assertEqual(self.image_faults(False), [])
+
+    def test_an_exe_without_the_flag_fails(self):
+        faults = self.image_faults(True)
+        self.assertEqual(len(faults), 1)
+        self.assertIn("lacks TERMINAL_SERVER_AWARE", faults[0])
 
 
 class ChecksumTest(unittest.TestCase):
