@@ -223,6 +223,21 @@ leaks=$(grep -rlaF --exclude=secret -- "$secret" "$build" "$work" 2>/dev/null)
 [[ -z $leaks ]] || fail "the secret is written in: $leaks"
 echo "the secret is in no file of $build or of the check's folder"
 
+# Refused before osslsigncode runs: a program name that Windows would show
+# as mojibake, and a PIN in a pkcs11: URI, which would stand on its command line.
+runs=$(ls "$seen" | wc -l)
+output=$(export "$secret_file=$work/secret"; sign "$work/osslsigncode" --name "KIRVA マウスポインタ切り替えツール" \
+    --timestamp-url "$timestamp_url") && fail "signed with a program name that is not ASCII"
+grep -qF "is not printable ASCII" <<<"$output" || fail "no clear message for a program name that is not ASCII: $output"
+if [[ $kind == pkcs11 ]]; then
+    output=$(sign "$work/osslsigncode" --pkcs11-key "pkcs11:token=kirva-test;object=signer;type=private;pin-value=$secret" \
+        --timestamp-url "$timestamp_url") && fail "signed with a PIN in the key's URI"
+    grep -qF "holds pin-value" <<<"$output" || fail "no clear message for a PIN in the key's URI: $output"
+    no_leak "the signer's output" "$output"
+fi
+[[ $(ls "$seen" | wc -l) == "$runs" ]] || fail "osslsigncode ran for a signing that was refused"
+cmp -s "$target" "$build/$exe" || fail "a refused signing changed the exe"
+
 # The test signature, said in so many words, goes without a time stamp.
 output=$(export "$secret_file=$work/secret"; sign osslsigncode --test-signature-without-timestamp) ||
     fail "a test signature without a time stamp failed: $output"
