@@ -6,9 +6,10 @@
 #   KIRVA_SOURCE_DATE_EPOCH       the time of the source, in seconds since
 #                                 1970 (UTC): $SOURCE_DATE_EPOCH when it is set
 #                                 at configure time, otherwise the commit time
-#                                 of the checkout's HEAD, or of the commit that
-#                                 git archive packed; 1980-01-01 with a warning
-#                                 when there is none of these
+#                                 of the checkout's HEAD when it is configured,
+#                                 or of the commit that git archive packed;
+#                                 1980-01-01 with a warning when there is none
+#                                 of these
 #   KIRVA_SOURCE_DATE_EPOCH_FILE  a file holding that number, rewritten only
 #                                 when it changes, for the steps that use it
 #                                 to depend on
@@ -30,48 +31,17 @@ function(kirva_source_date_epoch out_var)
     return()
   endif()
 
+  # The commit time of this project's own checkout, read once when the build
+  # is configured (scripts/test.sh and scripts/run.sh configure on every run;
+  # after a commit, configure again). Named by its .git, so that a copy of the
+  # source lying inside another checkout takes nothing from that one.
   find_package(Git QUIET)
-  if(Git_FOUND)
-    # Only a checkout of this project counts, not one that a copy of the
-    # source happens to lie in.
+  if(Git_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
     execute_process(
-      COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
-      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND ${GIT_EXECUTABLE} --git-dir=${PROJECT_SOURCE_DIR}/.git log -1 --format=%ct
+      OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
       RESULT_VARIABLE git_result ERROR_QUIET)
-    set(commit_time "")
-    file(REAL_PATH ${PROJECT_SOURCE_DIR} source_dir)
-    if(git_result EQUAL 0 AND top)
-      file(REAL_PATH "${top}" top)
-    endif()
-    if(git_result EQUAL 0 AND top STREQUAL source_dir)
-      execute_process(
-        COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
-        RESULT_VARIABLE git_result ERROR_QUIET)
-    endif()
     if(git_result EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
-      # A new commit or a checkout moves HEAD: configure again, so that the
-      # next build takes the new commit's time.
-      execute_process(
-        COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --path-format=absolute
-                --git-path HEAD --git-path logs/HEAD --git-path packed-refs
-        OUTPUT_VARIABLE git_files OUTPUT_STRIP_TRAILING_WHITESPACE
-        RESULT_VARIABLE git_result ERROR_QUIET)
-      execute_process(
-        COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} symbolic-ref -q HEAD
-        OUTPUT_VARIABLE branch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-      if(branch)
-        execute_process(
-          COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --path-format=absolute --git-path ${branch}
-          OUTPUT_VARIABLE branch_file OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        string(APPEND git_files "\n${branch_file}")
-      endif()
-      string(REPLACE "\n" ";" git_files "${git_files}")
-      foreach(file IN LISTS git_files)
-        if(EXISTS "${file}")
-          set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
-        endif()
-      endforeach()
       set(${out_var} "${commit_time}" PARENT_SCOPE)
       return()
     endif()

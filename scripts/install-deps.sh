@@ -14,6 +14,10 @@ packages=(
   wine wine64 xvfb xauth locales fonts-ipafont-gothic fonts-wine
   icoutils imagemagick zip unzip python3 python3-pefile zlib1g-dev libpng-dev libxml2-dev librsvg2-bin
   osslsigncode openssl
+  # Signing through PKCS#11, tested with a key made inside a SoftHSM2 token
+  # (pkcs11-tool of opensc makes it; osslsigncode reaches the module through
+  # the OpenSSL engine of libengine-pkcs11-openssl).
+  softhsm2 opensc libengine-pkcs11-openssl
 )
 
 sudo_if_needed() {

@@ -2,13 +2,13 @@
 """Checks the built KIRVA_pointer.exe as a PE file.
 
 - a 64-bit Windows GUI program;
-- it imports system DLLs only, so it runs from its folder with no runtime
-  DLLs beside it, and only functions that Windows 7 SP1 x64 has, so that it
+- it imports statically from KnownDLLs only, which the loader takes from the
+  system folder alone, never from the exe's folder, on Windows 7 and every
+  later Windows; and only functions that Windows 7 SP1 x64 has, so that it
   starts there (a newer function has to be looked up at run time);
 - it is hardened: ASLR with high-entropy addresses (and the relocations that
   ASLR needs) and DEP;
-- its load configuration directory is filled in, covers DependentLoadFlags and
-  sets it to LOAD_LIBRARY_SEARCH_SYSTEM32, and the image checksum is right;
+- it is aware of Remote Desktop session hosts, and its image checksum is right;
 - it carries exactly the manifest of the sources as resource 1 of type 24,
   which must not switch the process to another ANSI code page;
 - its main icon (the group icon with the lowest ID) is one 16 x 16 image in
@@ -37,25 +37,25 @@ AUTHORS_IN_JAPANESE = {"KIRVA_pointer developers": "KIRVA_pointer 開発チー�
 
 HARDENING_FLAGS = ("HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT")
 DIRECTORY_BASERELOC = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]
-DIRECTORY_LOAD_CONFIG = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG"]
-# DependentLoadFlags (a WORD) in the 64-bit load configuration, and the flag
-# that confines the loader to System32. It is read at its offset: pefile calls
-# the field Reserved1 in some versions (Debian 12's) and DependentLoadFlags in
-# later ones.
-DEPENDENT_LOAD_FLAGS_OFFSET = 0x4E
-LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
 RT_ICON = pefile.RESOURCE_TYPE["RT_ICON"]
 RT_VERSION = pefile.RESOURCE_TYPE["RT_VERSION"]
 RT_GROUP_ICON = pefile.RESOURCE_TYPE["RT_GROUP_ICON"]
 RT_MANIFEST = pefile.RESOURCE_TYPE["RT_MANIFEST"]
 
-# DLLs that every Windows has in its system folder. msvcrt.dll is the C
-# runtime that mingw-w64 builds on; the api-ms-win-* sets are the system's
-# own forwarders.
-SYSTEM_DLLS = {
-    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
-    "msvcrt.dll", "ntdll.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
-    "shlwapi.dll", "user32.dll", "uxtheme.dll", "version.dll",
+# The DLLs that are KnownDLLs (HKLM\SYSTEM\CurrentControlSet\Control\
+# Session Manager\KnownDLLs) on 64-bit Windows 7 and on every later Windows,
+# and ntdll.dll, which the loader itself is part of. The loader maps these
+# from the system folder alone, so no DLL of the same name planted beside the
+# exe is ever loaded in their place; the flag that confines the static imports
+# of other DLLs to System32 came only with Windows 10 1607. Any other DLL
+# (comctl32, uxtheme, version, ...) is loaded at run time, after the DLL search
+# is confined to System32. msvcrt.dll is the C runtime that mingw-w64 builds
+# on.
+KNOWN_DLLS = {
+    "advapi32.dll", "clbcatq.dll", "comdlg32.dll", "difxapi.dll", "gdi32.dll", "imagehlp.dll", "imm32.dll",
+    "kernel32.dll", "msctf.dll", "msvcrt.dll", "normaliz.dll", "nsi.dll", "ntdll.dll", "ole32.dll",
+    "oleaut32.dll", "psapi.dll", "rpcrt4.dll", "sechost.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll",
+    "user32.dll", "wldap32.dll", "ws2_32.dll",
 }
 
 
@@ -171,25 +171,13 @@ def check_image(image, faults):
             faults.append(f"DllCharacteristics {image.OPTIONAL_HEADER.DllCharacteristics:#06x} lacks {name}")
     if image.FILE_HEADER.IMAGE_FILE_RELOCS_STRIPPED or directory(image, DIRECTORY_BASERELOC)[1] == 0:
         faults.append("no base relocations: the image cannot be placed at a random address")
+    if not image.OPTIONAL_HEADER.IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE:
+        faults.append(f"DllCharacteristics {image.OPTIONAL_HEADER.DllCharacteristics:#06x} lacks "
+                      "TERMINAL_SERVER_AWARE: on a Remote Desktop session host Windows would apply its legacy "
+                      "compatibility handling (link with --tsaware)")
 
 
-def check_load_config(image, faults):
-    rva, size = directory(image, DIRECTORY_LOAD_CONFIG)
-    if rva == 0 or size == 0:
-        faults.append("no load configuration directory: DLLs the exe imports may be taken from its folder")
-        return
-    if image.get_section_by_rva(rva) is None:
-        faults.append(f"load configuration directory: RVA {rva:#x} lies in no section")
-        return
-    recorded = image.get_dword_at_rva(rva)
-    if recorded != size:
-        faults.append(f"load configuration directory size {size:#x} differs from its Size field {recorded:#x}")
-    if recorded < DEPENDENT_LOAD_FLAGS_OFFSET + 2:
-        faults.append(f"load configuration of {recorded:#x} bytes does not reach DependentLoadFlags")
-        return
-    flags = image.get_word_at_rva(rva + DEPENDENT_LOAD_FLAGS_OFFSET)
-    if flags != LOAD_LIBRARY_SEARCH_SYSTEM32:
-        faults.append(f"DependentLoadFlags {flags:#06x} is not LOAD_LIBRARY_SEARCH_SYSTEM32")
+def check_checksum(image, faults):
     checksum = image.OPTIONAL_HEADER.CheckSum
     if checksum != image.generate_checksum():
         faults.append(f"image checksum {checksum:#x} is wrong: {image.generate_checksum():#x} expected")
@@ -200,9 +188,10 @@ def check_imports(image, faults):
     if not dlls:
         faults.append("no imports found")
     for dll in dlls:
-        lower = dll.lower()
-        if lower not in SYSTEM_DLLS and not lower.startswith("api-ms-win-"):
-            faults.append(f"imports {dll}, which is not a system DLL")
+        if dll.lower() not in KNOWN_DLLS:
+            faults.append(f"imports {dll}, which is no KnownDLL of Windows 7 and later: Windows may load a {dll} "
+                          "planted in the exe's folder in its place; load it at run time, once the DLL search is "
+                          "confined to System32")
 
 
 def imported_functions(image):
@@ -338,7 +327,7 @@ def main():
 
     faults = []
     check_image(image, faults)
-    check_load_config(image, faults)
+    check_checksum(image, faults)
     check_imports(image, faults)
     check_oldest_windows(image, faults)
     resource_data = resources(image)
@@ -352,7 +341,8 @@ def main():
     if faults:
         return 1
     print(f"{arguments.exe}: imports {', '.join(imported_dlls(image))}, {len(imported_functions(image))} functions "
-          f"that {version_name(OLDEST_WINDOWS)} has; hardened; DependentLoadFlags System32; image checksum; "
+          f"that {version_name(OLDEST_WINDOWS)} has, all from KnownDLLs; hardened; aware of Remote Desktop "
+          "session hosts; image checksum; "
           "manifest, icon and version as built")
     return 0
 

@@ -31,27 +31,40 @@ function(kirva_add_package)
   set(folder ${CMAKE_BINARY_DIR}/${KIRVA_PACKAGE_FOLDER})
   set(sums ${CMAKE_BINARY_DIR}/SHA256SUMS)
   set(packer ${KIRVA_REPO_DIR}/tools/package/pack_release.py)
-  # A code-signing certificate, when the environment names one at configure
-  # time (tools/package/sign_release.py says how): the exe in the folder, and
-  # so in the zip and SHA256SUMS, is then signed. Without one nothing changes,
-  # and the release stays the same byte for byte. The password is read at
+  # A code-signing key, when the environment names one at configure time
+  # (tools/package/sign_release.py says how): the exe in the folder, and so in
+  # the zip and SHA256SUMS, is then signed. Without one nothing changes, and
+  # the release stays the same byte for byte. The password or PIN is read at
   # build time, by the signer alone.
   set(signer ${KIRVA_REPO_DIR}/tools/package/sign_release.py)
   set(signing_arguments "")
-  if(DEFINED ENV{KIRVA_SIGN_PKCS12} AND NOT "$ENV{KIRVA_SIGN_PKCS12}" STREQUAL "")
-    file(REAL_PATH "$ENV{KIRVA_SIGN_PKCS12}" pkcs12)
-    set(signing_arguments --pkcs12 ${pkcs12})
-    if(NOT "$ENV{KIRVA_SIGN_URL}" STREQUAL "")
-      list(APPEND signing_arguments --url "$ENV{KIRVA_SIGN_URL}")
+  set(signing_record "")
+  if(NOT "$ENV{KIRVA_SIGN_PKCS12}" STREQUAL "" OR NOT "$ENV{KIRVA_SIGN_PKCS11_MODULE}" STREQUAL "")
+    set(signing_arguments --name ${PROJECT_NAME})
+    foreach(option IN ITEMS PKCS12 PKCS11_MODULE PKCS11_KEY PKCS11_CERT PKCS11_ENGINE URL TIMESTAMP_URL)
+      set(value "$ENV{KIRVA_SIGN_${option}}")
+      if(value STREQUAL "")
+        continue()
+      endif()
+      if(option MATCHES "PKCS12|MODULE|CERT|ENGINE" AND NOT value MATCHES "^pkcs11:")
+        file(REAL_PATH "${value}" value)
+      endif()
+      string(TOLOWER "--${option}" flag)
+      string(REPLACE "_" "-" flag "${flag}")
+      # A pkcs11: URI holds semicolons, which would split a CMake list.
+      string(REPLACE ";" "$<SEMICOLON>" escaped "${value}")
+      list(APPEND signing_arguments ${flag} "${escaped}")
+      string(APPEND signing_record "KIRVA_SIGN_${option}=${value}\n")
+    endforeach()
+    if("$ENV{KIRVA_SIGN_TEST_SIGNATURE_WITHOUT_TIMESTAMP}" STREQUAL "yes")
+      list(APPEND signing_arguments --test-signature-without-timestamp)
+      string(APPEND signing_record "KIRVA_SIGN_TEST_SIGNATURE_WITHOUT_TIMESTAMP=yes\n")
     endif()
-    if(NOT "$ENV{KIRVA_SIGN_TIMESTAMP_URL}" STREQUAL "")
-      list(APPEND signing_arguments --timestamp-url "$ENV{KIRVA_SIGN_TIMESTAMP_URL}")
-    endif()
-    message(STATUS "The release exe is signed with ${pkcs12}")
+    message(STATUS "The release exe is signed with:\n${signing_record}")
   endif()
-  # Signing on or off, or another certificate, packs again.
+  # Signing on or off, or another key, packs again.
   set(signing_file ${CMAKE_BINARY_DIR}/release-signing.txt)
-  file(CONFIGURE OUTPUT ${signing_file} CONTENT "${signing_arguments}\n")
+  file(CONFIGURE OUTPUT ${signing_file} CONTENT "@signing_record@" @ONLY)
   # Every time in the zip, and the exe's link time stamp, is the source's.
   set_property(TARGET KIRVA_pointer APPEND PROPERTY LINK_DEPENDS ${KIRVA_SOURCE_DATE_EPOCH_FILE})
   add_custom_command(
@@ -84,7 +97,7 @@ function(kirva_add_package)
   cmake_path(GET KIRVA_PACKAGE FILENAME package_name)
   cmake_path(RELATIVE_PATH KIRVA_OUT_DIR BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE out_dir)
   # A signed zip differs on every signing; its exe without the signature is
-  # the reproducible one (release.signing shows it).
+  # the reproducible one (release.signing_* show it).
   set(reproducible_outputs ${out_dir}/KIRVA_pointer.exe)
   if(NOT signing_arguments)
     list(APPEND reproducible_outputs ${package_name} SHA256SUMS)
@@ -97,11 +110,23 @@ function(kirva_add_package)
   # it are not starved.
   set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 900 PROCESSORS 4)
 
-  # A release signed with a throwaway certificate verifies, and is the
-  # unsigned release once its signature is removed.
-  add_test(NAME release.signing
-    COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-signing.sh ${CMAKE_BINARY_DIR} ${KIRVA_PACKAGE_FOLDER}
-            ${out_dir}/KIRVA_pointer.exe ${KIRVA_SOURCE_DATE_EPOCH} ${Python3_EXECUTABLE})
-  set_tests_properties(release.signing PROPERTIES LABELS release TIMEOUT 120)
+  # Debian 12's osslsigncode 2.5, the oldest the signer supports, for the
+  # signing tests to sign with beside this machine's.
+  set(old_osslsigncode ${CMAKE_BINARY_DIR}/osslsigncode-2.5)
+  add_test(NAME release.osslsigncode_2.5
+    COMMAND bash ${KIRVA_REPO_DIR}/tests/release/fetch-osslsigncode-2.5.sh ${old_osslsigncode})
+  set_tests_properties(release.osslsigncode_2.5 PROPERTIES
+    LABELS release TIMEOUT 180 FIXTURES_SETUP kirva_old_osslsigncode)
+  # A release signed with throwaway keys, from a PKCS#12 file and from a
+  # SoftHSM2 token, and time-stamped, verifies, and is the unsigned release
+  # once its signature is removed; the secret leaks nowhere.
+  foreach(kind IN ITEMS pkcs12 pkcs11)
+    add_test(NAME release.signing_${kind}
+      COMMAND bash ${KIRVA_REPO_DIR}/tests/release/check-signing.sh ${kind} ${CMAKE_BINARY_DIR}
+              ${KIRVA_PACKAGE_FOLDER} ${out_dir}/KIRVA_pointer.exe ${KIRVA_SOURCE_DATE_EPOCH} ${Python3_EXECUTABLE}
+              ${old_osslsigncode})
+    set_tests_properties(release.signing_${kind} PROPERTIES
+      LABELS release TIMEOUT 180 FIXTURES_REQUIRED kirva_old_osslsigncode)
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kirva_add_package)
