@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kirva::testing {
 namespace {
@@ -34,14 +35,21 @@ TEST(Drawings, EveryRoleHasOneWithAHotspotAndTheAnimatedOnesASpinner) {
     const std::filesystem::path folder = KIRVA_POINTER_SOURCES;
     std::set<std::string> expected{"style.css"};
     for (const pointergen::CPointerRole& role : pointergen::PointerRoles()) {
-        const std::string name = std::string(role.role) + ".svg";
-        expected.insert(name);
-        SCOPED_TRACE(name);
-        try {
-            const CSvgDrawing drawing(ReadText(folder / name), name);
-            EXPECT_EQ(drawing.HasSpinner(), role.frameCount > 1);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << error.what();
+        // The drawing on the design grid, and the one of its own for 48 px
+        // where the role has one.
+        for (const auto& [suffix, grid] : {std::pair{".svg", 32}, std::pair{".48.svg", 48}}) {
+            const std::string name = std::string(role.role) + suffix;
+            if (grid != 32 && !std::filesystem::exists(folder / name)) {
+                continue;
+            }
+            expected.insert(name);
+            SCOPED_TRACE(name);
+            try {
+                const CSvgDrawing drawing(ReadText(folder / name), name, grid);
+                EXPECT_EQ(drawing.HasSpinner(), role.frameCount > 1);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
+            }
         }
     }
     // A drawing that no role uses would be left out of the set unnoticed.
@@ -60,13 +68,13 @@ TEST(Drawings, OnesThatAreNotPlainDrawingsOnTheGridAreRefused) {
         std::string because; // a part of the message
     } cases[] = {
         {"not SVG", "<html><circle id=\"hotspot\" cx=\"1\" cy=\"1\"/></html>", "not an SVG document"},
-        {"another grid", Document(kHotspot, "0 0 24 24"), "design grid"},
+        {"another grid", Document(kHotspot, "0 0 24 24"), "grid viewBox=\"0 0 32 32\""},
         {"no hotspot", Document("<path d=\"M 0 0 L 4 4 Z\"/>"), "no circle"},
         {"a hotspot that is not a circle", Document("<rect id=\"hotspot\" x=\"1\" y=\"1\" width=\"1\" height=\"1\"/>"),
          "no circle"},
         {"a hotspot with units", Document("<circle id=\"hotspot\" cx=\"1.6mm\" cy=\"1.6\" r=\"0.5\"/>"), "plain cx"},
         {"a hotspot off the grid", Document("<circle id=\"hotspot\" cx=\"32\" cy=\"1.6\" r=\"0.5\"/>"),
-         "outside the design grid"},
+         "outside the grid"},
         {"a moved hotspot", Document("<g transform=\"translate(4 0)\">" + kHotspot + "</g>"), "transformed"},
         {"an image elsewhere", Document(kHotspot + "<image xlink:href=\"file:///etc/passwd\"/>"), outside},
         {"a link elsewhere", Document(kHotspot + "<use href=\"other.svg#arrow\"/>"), outside},
@@ -110,6 +118,10 @@ TEST(Drawings, TheRenderedDocumentKeepsTheGridAndTurnsTheSpinner) {
     EXPECT_NE(big.find("viewBox=\"0 0 32 32\" width=\"256\" height=\"256\""), std::string::npos) << big;
     EXPECT_NE(big.find("<style type=\"text/css\"><![CDATA[\n.a { fill: red; }]]></style>"), std::string::npos);
     EXPECT_NE(big.find("transform=\"rotate(100 16 16)\""), std::string::npos) << big;
+    // A drawing of its own for 48 px lies on the grid of 48 px.
+    const std::string own = "<circle id=\"hotspot\" cx=\"24.5\" cy=\"2.5\" r=\"0.5\"/>";
+    EXPECT_EQ(CSvgDrawing(Document(own, "0 0 48 48"), "test.48.svg", 48).HotspotPixel(48).x, 24);
+    EXPECT_THROW(CSvgDrawing(Document(own), "test.48.svg", 48), std::runtime_error) << "on the design grid";
     for (const char* style : {"]]>", ".a { fill: url(look.svg#green); }"}) {
         EXPECT_THROW((void)drawing.RenderDocument(32, 0.0, style), std::runtime_error) << style;
     }

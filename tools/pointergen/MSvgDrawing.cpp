@@ -176,12 +176,14 @@ void SetAttribute(xmlNode* element, const char* name, const std::string& value) 
 
 } // namespace
 
-CSvgDrawing::CSvgDrawing(std::string text, std::string name) : mText(std::move(text)), mName(std::move(name)) {
+CSvgDrawing::CSvgDrawing(std::string text, std::string name, int grid)
+    : mText(std::move(text)), mName(std::move(name)), mGrid(grid) {
     const Document document = Parse(mText, mName);
     xmlNode* root = xmlDocGetRootElement(document.get());
     const xmlAttr* viewBox = Find(root, "viewBox");
-    if (viewBox == nullptr || Numbers(Value(viewBox)) != std::vector<double>{0.0, 0.0, kDesignGrid, kDesignGrid}) {
-        Fail(mName, "the drawing must have the design grid viewBox=\"0 0 32 32\"");
+    if (viewBox == nullptr || Numbers(Value(viewBox)) != std::vector<double>{0.0, 0.0, mGrid, mGrid}) {
+        Fail(mName, "the drawing must have the grid viewBox=\"0 0 " + std::to_string(grid) + ' ' + std::to_string(grid) +
+                        '"');
     }
     CheckReferences(document->children, mName);
 
@@ -197,8 +199,8 @@ CSvgDrawing::CSvgDrawing(std::string text, std::string name) : mText(std::move(t
         }
     }
     mHotspot = {OneNumber(hotspot, "cx", mName), OneNumber(hotspot, "cy", mName)};
-    if (mHotspot.x < 0.0 || mHotspot.x >= kDesignGrid || mHotspot.y < 0.0 || mHotspot.y >= kDesignGrid) {
-        Fail(mName, "the hotspot lies outside the design grid");
+    if (mHotspot.x < 0.0 || mHotspot.x >= mGrid || mHotspot.y < 0.0 || mHotspot.y >= mGrid) {
+        Fail(mName, "the hotspot lies outside the grid");
     }
 
     if (const xmlNode* spinner = ElementWithId(root, "spinner")) {
@@ -217,7 +219,7 @@ CSvgDrawing::CSvgDrawing(std::string text, std::string name) : mText(std::move(t
 }
 
 CPixel CSvgDrawing::HotspotPixel(int size) const {
-    const double scale = size / kDesignGrid;
+    const double scale = size / mGrid;
     return {static_cast<int>(std::floor(mHotspot.x * scale)), static_cast<int>(std::floor(mHotspot.y * scale))};
 }
 

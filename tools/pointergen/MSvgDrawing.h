@@ -3,7 +3,9 @@
 // One pointer drawing as the designer keeps it: a plain SVG document on the
 // 32 x 32 design grid (viewBox "0 0 32 32"), with its click point marked by a
 // circle with the id "hotspot" and, in an animated pointer, a group with the
-// id "spinner" turned by transform="rotate(angle cx cy)".
+// id "spinner" turned by transform="rotate(angle cx cy)". A drawing of its
+// own for one size, such as 48 px, where the design grid scaled by 1.5 would
+// blur the straight edges, lies on the grid of that size instead.
 //
 // The document is read by libxml2, which fetches nothing; only what the build
 // needs is read from it, and everything else reaches the renderer as the
@@ -33,7 +35,9 @@ public:
     // Reads a drawing. Throws std::runtime_error, naming `name`, for a
     // document that is not one: no design grid, no hotspot, a spinner turned
     // otherwise, or a reference to anything outside the document.
-    CSvgDrawing(std::string text, std::string name);
+    // `grid` is the size of its grid: the design grid, or the one size the
+    // drawing is for.
+    CSvgDrawing(std::string text, std::string name, int grid = static_cast<int>(kDesignGrid));
 
     const std::string& Name() const { return mName; }
     CDesignPoint Hotspot() const { return mHotspot; }
@@ -51,6 +55,7 @@ public:
 private:
     std::string mText;
     std::string mName;
+    double mGrid = kDesignGrid;
     CDesignPoint mHotspot;
     bool mHasSpinner = false;
     double mSpinnerAngle = 0.0; // as drawn: the first frame's
