@@ -52,10 +52,12 @@ TEST(Crispness, TheShareOfBlendsCountsColoursFarFromThePalette) {
 }
 
 TEST(Crispness, TheStyleSheetGivesTheColoursOfItsSelectors) {
-    const auto colours = StyleColours("/* .a { color: #010203; } */\n.ink, .outline { color: #181c18; stroke: #000000; }\n"
-                                      ".white{color:#FFFFFF}\n.rim { fill: #ffffff; }\n");
-    EXPECT_EQ(colours, (std::map<std::string, Colour>{
-                           {".ink", {0x18, 0x1c, 0x18}}, {".outline", {0x18, 0x1c, 0x18}}, {".white", {255, 255, 255}}}));
+    const auto colours = StyleColours(
+        "/* .a { color: #010203; } */\n.ink, .outline { color: #181c18; stroke: #000000; }\n"
+        ".white{color:#FFFFFF}\n.rim { fill: #ffffff; }\n");
+    EXPECT_EQ(colours,
+              (std::map<std::string, Colour>{
+                  {".ink", {0x18, 0x1c, 0x18}}, {".outline", {0x18, 0x1c, 0x18}}, {".white", {255, 255, 255}}}));
     EXPECT_EQ(Palette(colours).size(), 2U);
     EXPECT_THROW((void)StyleColours(".a { color: green; }"), std::runtime_error);
 }
@@ -88,8 +90,8 @@ const RoleFigures kFigures[] = {
 // The goals at 32 px, the size most screens show: roles of straight edges
 // are held lower than those of diagonals and curves.
 const std::map<std::string, double> kMostAt32{
-    {"IBeam", 8.0},    {"Hand", 8.0},    {"Crosshair", 12.0}, {"UpArrow", 12.0},
-    {"SizeNS", 18.0},  {"SizeWE", 18.0}, {"SizeAll", 18.0},
+    {"IBeam", 8.0},   {"Hand", 8.0},    {"Crosshair", 12.0}, {"UpArrow", 12.0},
+    {"SizeNS", 18.0}, {"SizeWE", 18.0}, {"SizeAll", 18.0},
 };
 constexpr double kMostMedianAt32 = 20.0;
 

@@ -143,8 +143,8 @@ std::string ContactSheetDocument(std::span<const CSheetEntry> entries, std::span
             const int cellLeft = magnifiedLeft + (i % kLargeColumns) * magnifiedCell;
             const int cellTop = magnifiedTop + (i / kLargeColumns) * magnifiedRowHeight;
             Place(out, magnified[static_cast<std::size_t>(i)], cellLeft, cellTop, magnifiedCell, magnifiedSize);
-            Label(out, entries[static_cast<std::size_t>(i)].label, cellLeft + magnifiedCell / 2, cellTop + magnifiedSize,
-                  kPanels[panel].label);
+            Label(out, entries[static_cast<std::size_t>(i)].label, cellLeft + magnifiedCell / 2,
+                  cellTop + magnifiedSize, kPanels[panel].label);
         }
     }
     out += "</g>\n</svg>\n";

@@ -143,7 +143,8 @@ void CheckReferences(const xmlNode* node, const std::string& name) {
                 // An unbound prefix leaves the name as written, such as "xlink:href".
                 const std::string_view attributeName = View(attribute->name);
                 const bool isHref = attributeName == "href" || attributeName.ends_with(":href");
-                leaves = leaves || (isHref && !Value(attribute).starts_with('#')) || LeavesTheDocument(Value(attribute));
+                leaves = leaves || (isHref && !Value(attribute).starts_with('#')) ||
+                         LeavesTheDocument(Value(attribute));
             }
             CheckReferences(node->children, name);
         }
@@ -182,8 +183,8 @@ CSvgDrawing::CSvgDrawing(std::string text, std::string name, int grid)
     xmlNode* root = xmlDocGetRootElement(document.get());
     const xmlAttr* viewBox = Find(root, "viewBox");
     if (viewBox == nullptr || Numbers(Value(viewBox)) != std::vector<double>{0.0, 0.0, mGrid, mGrid}) {
-        Fail(mName, "the drawing must have the grid viewBox=\"0 0 " + std::to_string(grid) + ' ' + std::to_string(grid) +
-                        '"');
+        Fail(mName,
+             "the drawing must have the grid viewBox=\"0 0 " + std::to_string(grid) + ' ' + std::to_string(grid) + '"');
     }
     CheckReferences(document->children, mName);
 
