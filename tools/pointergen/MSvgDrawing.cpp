@@ -154,8 +154,8 @@ void CheckReferences(const xmlNode* node, const std::string& name) {
     }
 }
 
-// The shortest text of a number to nine decimals: the view's offsets come out
-// as 0.0375, not 0.03750000000000009.
+// The shortest text of a number to nine decimals: a spinner's angle comes out
+// as 126, not 125.99999999999999.
 std::string Number(double value) {
     constexpr double kDecimals = 1e9;
     value = std::round(value * kDecimals) / kDecimals;
