@@ -3,6 +3,7 @@
 #include "MCursorChecks.h"
 #include "MGeneratedSet.h"
 #include "MPointerFileReader.h"
+#include "MStyleColours.h"
 #include "tests/fake/CFakeHost.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,22 @@ namespace {
 
 constexpr std::uint32_t kAniFlagIcon = 0x1;
 
-bool IsAccentGreen(const std::uint8_t* bgra) {
-    return bgra[3] == 255 && bgra[0] <= 8 && std::abs(bgra[1] - 185) <= 8 && bgra[2] <= 8;
+constexpr int kMostOffColour = 8; // per channel
+
+// An opaque pixel of a colour of the style sheet.
+bool IsOpaque(const std::uint8_t* bgra, const char* selector) {
+    static const auto colours = ShippedStyleColours();
+    return bgra[3] == 255 && ChannelDistance(bgra, colours.at(selector)) <= kMostOffColour;
 }
-bool IsDarkOutline(const std::uint8_t* bgra) { return bgra[3] == 255 && bgra[0] < 64 && bgra[1] < 64 && bgra[2] < 64; }
 
 // The family look, judged on the largest image: the dark outline and the
-// accent green are both there.
+// accent green, as style.css sets them, are both there.
 void ExpectKirvaColours(const CursorImage& image) {
     bool green = false;
     bool dark = false;
     for (std::size_t i = 0; i < image.bgra.size(); i += 4) {
-        green = green || IsAccentGreen(&image.bgra[i]);
-        dark = dark || IsDarkOutline(&image.bgra[i]);
+        green = green || IsOpaque(&image.bgra[i], ".green");
+        dark = dark || IsOpaque(&image.bgra[i], ".outline");
     }
     EXPECT_TRUE(green) << "no accent green";
     EXPECT_TRUE(dark) << "no dark outline";

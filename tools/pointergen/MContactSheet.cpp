@@ -1,8 +1,11 @@
 #include "MContactSheet.h"
 
+#include "MPngFile.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kirva::pointergen {
 namespace {
@@ -17,6 +20,7 @@ constexpr int kLabelFontSize = 17;
 constexpr int kLabelGap = 10; // below the label, before the next row
 constexpr int kLargeColumns = 8;
 constexpr int kSizeGap = 24; // between two images of the size row
+constexpr int kMagnification = 4;
 
 struct Panel {
     std::string_view background;
@@ -52,6 +56,20 @@ void Place(std::string& out, const CPointerImage& pointer, int cellLeft, int cel
            "\"/>\n";
 }
 
+// The image with each pixel a square of `factor` pixels: no smoothing.
+CPointerImage Magnified(const CPointerImage& pointer, int factor) {
+    const CImage& small = pointer.image;
+    CPointerImage large;
+    large.image = CImage(small.width * factor, small.height * factor);
+    for (int y = 0; y < large.image.height; ++y) {
+        for (int x = 0; x < large.image.width; ++x) {
+            std::copy_n(small.Pixel(x / factor, y / factor), 4, large.image.Pixel(x, y));
+        }
+    }
+    large.png = EncodePng(large.image);
+    return large;
+}
+
 // A label centred on `centre`, its line starting at `top`. The labels are
 // role names and numbers, which need no escaping.
 void Label(std::string& out, std::string_view text, int centre, int top, std::string_view colour) {
@@ -72,8 +90,18 @@ std::string ContactSheetDocument(std::span<const CSheetEntry> entries, std::span
         sizesHeight = std::max(sizesHeight, size.pointer.image.height);
     }
     const int sizesRowHeight = sizes.empty() ? 0 : kMargin + sizesHeight + kLabelHeight + kLabelGap;
-    const int width = 2 * kMargin + std::max({count * kSmallCell, kLargeColumns * kLargeCellWidth, sizesWidth});
-    const int panelHeight = 2 * kMargin + kSmallCell + largeRows * rowHeight + sizesRowHeight;
+    std::vector<CPointerImage> magnified;
+    int magnifiedSize = 0;
+    for (const CSheetEntry& entry : entries) {
+        magnified.push_back(Magnified(entry.small, kMagnification));
+        magnifiedSize = std::max({magnifiedSize, magnified.back().image.width, magnified.back().image.height});
+    }
+    const int magnifiedCell = magnifiedSize + kMargin / 2;
+    const int magnifiedRowHeight = magnifiedSize + kLabelHeight + kLabelGap;
+    const int magnifiedHeight = entries.empty() ? 0 : kMargin + largeRows * magnifiedRowHeight;
+    const int width = 2 * kMargin + std::max({count * kSmallCell, kLargeColumns * kLargeCellWidth, sizesWidth,
+                                              kLargeColumns * magnifiedCell});
+    const int panelHeight = 2 * kMargin + kSmallCell + largeRows * rowHeight + sizesRowHeight + magnifiedHeight;
     const int height = panelHeight * static_cast<int>(kPanels.size());
 
     std::string out =
@@ -107,6 +135,16 @@ std::string ContactSheetDocument(std::span<const CSheetEntry> entries, std::span
             Label(out, std::to_string(size.pixels), left + image.width / 2, sizesTop + sizesHeight,
                   kPanels[panel].label);
             left += image.width + kSizeGap;
+        }
+        // The small set magnified, in the columns of the large one.
+        const int magnifiedTop = top + kMargin + kSmallCell + largeRows * rowHeight + sizesRowHeight + kMargin;
+        const int magnifiedLeft = (width - kLargeColumns * magnifiedCell) / 2;
+        for (int i = 0; i < count; ++i) {
+            const int cellLeft = magnifiedLeft + (i % kLargeColumns) * magnifiedCell;
+            const int cellTop = magnifiedTop + (i / kLargeColumns) * magnifiedRowHeight;
+            Place(out, magnified[static_cast<std::size_t>(i)], cellLeft, cellTop, magnifiedCell, magnifiedSize);
+            Label(out, entries[static_cast<std::size_t>(i)].label, cellLeft + magnifiedCell / 2,
+                  cellTop + magnifiedSize, kPanels[panel].label);
         }
     }
     out += "</g>\n</svg>\n";

@@ -2,12 +2,14 @@
 
 // The contact sheet: the whole pointer set at a small and a large size, on a
 // light and on a dark background, with each large pointer labelled by its
-// role, and below it one pointer at every size its file holds, labelled with
-// the size in pixels, as one image for the documentation.
+// role, below it one pointer at every size its file holds, labelled with the
+// size in pixels, and last the small set magnified 4 times without smoothing,
+// so that a designer sees its pixels, as one image for the documentation.
 //
 // The sheet is itself an SVG document for the renderer: the pointers are the
-// very PNG images of the set, placed pixel for pixel, and the labels are text
-// in an installed font.
+// very PNG images of the set, placed pixel for pixel (the magnified ones are
+// magnified here, each pixel a square of 4 x 4), and the labels are text in an
+// installed font.
 
 #include "CImage.h"
 

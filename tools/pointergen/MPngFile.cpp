@@ -30,6 +30,24 @@ CImage DecodePng(const Bytes& png) {
     return image;
 }
 
+Bytes EncodePng(const CImage& image) {
+    png_image header{};
+    header.version = PNG_IMAGE_VERSION;
+    header.width = static_cast<png_uint_32>(image.width);
+    header.height = static_cast<png_uint_32>(image.height);
+    header.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&header, nullptr, &size, 0, image.bgra.data(), 0, nullptr) == 0) {
+        throw std::runtime_error(std::string("cannot write a PNG image: ") + header.message);
+    }
+    Bytes png(size);
+    if (png_image_write_to_memory(&header, png.data(), &size, 0, image.bgra.data(), 0, nullptr) == 0) {
+        throw std::runtime_error(std::string("cannot write a PNG image: ") + header.message);
+    }
+    png.resize(size);
+    return ImageChunksOf(png);
+}
+
 Bytes ImageChunksOf(const Bytes& png) {
     constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (png.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), png.begin())) {

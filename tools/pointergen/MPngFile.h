@@ -13,6 +13,9 @@ namespace kirva::pointergen {
 // colour type. Throws std::runtime_error for a file that is not one.
 CImage DecodePng(const Bytes& png);
 
+// A PNG file of an image, with its critical chunks alone.
+Bytes EncodePng(const CImage& image);
+
 // The PNG with its critical chunks alone (header, image data, end): what the
 // renderer adds of its own, such as a background colour, a time or its
 // name, cannot then change a build's files. The pixels stay as they are.

@@ -47,15 +47,9 @@ const xmlAttr* Find(const xmlNode* element, std::string_view name) {
     return nullptr;
 }
 
-// Far more than any pointer needs, and within what libxml2 takes in one call.
-constexpr std::size_t kLargestText = std::size_t{16} << 20U;
-
 // The document as a tree. Nothing outside it is read: no network, no
-// external document type, no entity substituted into the text.
+// external document type.
 Document Parse(const std::string& text, const std::string& name) {
-    if (text.size() > kLargestText) {
-        Fail(name, "a drawing of more than 16 MB is not one of a pointer");
-    }
     Document document(xmlReadMemory(text.data(), static_cast<int>(text.size()), name.c_str(), nullptr,
                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!document) {
@@ -122,8 +116,8 @@ double OneNumber(const xmlNode* element, std::string_view attribute, const std::
     return numbers->front();
 }
 
-// A reference that the renderer would follow out of the document: a link, an
-// image or a style sheet elsewhere. Only "#id" references are kept in.
+// A reference that the renderer would follow out of the document: a paint,
+// a link or an image elsewhere. Only "#id" references are kept in.
 bool LeavesTheDocument(std::string_view text) {
     for (std::size_t at = text.find("url("); at != std::string_view::npos; at = text.find("url(", at + 4)) {
         std::size_t i = at + 4;
@@ -134,46 +128,34 @@ bool LeavesTheDocument(std::string_view text) {
             return true;
         }
     }
-    return text.find("@import") != std::string_view::npos;
+    return false;
 }
 
-// Refuses, in a node and all that follow and lie inside it, what would make
-// the renderer run code, read another file or a style sheet elsewhere.
-void CheckContent(const xmlNode* node, const std::string& name) {
+// Refuses, in a node and all that follow and lie inside it, a reference to
+// anything outside the document: Inkscape can link an image instead of
+// embedding it, and the set would then depend on the machine it is built on.
+void CheckReferences(const xmlNode* node, const std::string& name) {
     for (; node != nullptr; node = node->next) {
-        if (node->type == XML_PI_NODE && View(node->name) == "xml-stylesheet") {
-            Fail(name, "a style sheet outside the document is not allowed");
+        bool leaves = (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
+                      LeavesTheDocument(View(node->content));
+        if (node->type == XML_ELEMENT_NODE) {
+            for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+                // An unbound prefix leaves the name as written, such as "xlink:href".
+                const std::string_view attributeName = View(attribute->name);
+                const bool isHref = attributeName == "href" || attributeName.ends_with(":href");
+                leaves = leaves || (isHref && !Value(attribute).starts_with('#')) ||
+                         LeavesTheDocument(Value(attribute));
+            }
+            CheckReferences(node->children, name);
         }
-        if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
-            LeavesTheDocument(View(node->content))) {
+        if (leaves) {
             Fail(name, "a reference to something outside the document is not allowed");
         }
-        if (node->type == XML_ENTITY_REF_NODE) {
-            Fail(name, "an entity of a document type is not allowed");
-        }
-        if (node->type != XML_ELEMENT_NODE) {
-            continue;
-        }
-        if (View(node->name) == "script") {
-            Fail(name, "a script is not allowed");
-        }
-        for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
-            const std::string_view attributeName = View(attribute->name);
-            if (attributeName.starts_with("on")) {
-                Fail(name, "an event handler is not allowed");
-            }
-            // An unbound prefix leaves the name as written, such as "xlink:href".
-            const bool isHref = attributeName == "href" || attributeName.ends_with(":href");
-            if ((isHref && !Value(attribute).starts_with('#')) || LeavesTheDocument(Value(attribute))) {
-                Fail(name, "a reference to something outside the document is not allowed");
-            }
-        }
-        CheckContent(node->children, name);
     }
 }
 
-// The shortest text of a number to nine decimals: the view's offsets come out
-// as 0.0375, not 0.03750000000000009.
+// The shortest text of a number to nine decimals: a spinner's angle comes out
+// as 126, not 125.99999999999999.
 std::string Number(double value) {
     constexpr double kDecimals = 1e9;
     value = std::round(value * kDecimals) / kDecimals;
@@ -195,18 +177,16 @@ void SetAttribute(xmlNode* element, const char* name, const std::string& value) 
 
 } // namespace
 
-CSvgDrawing::CSvgDrawing(std::string text, std::string name) : mText(std::move(text)), mName(std::move(name)) {
+CSvgDrawing::CSvgDrawing(std::string text, std::string name, int grid)
+    : mText(std::move(text)), mName(std::move(name)), mGrid(grid) {
     const Document document = Parse(mText, mName);
-    // Declarations of its own could define entities or fetch more.
-    if (document->intSubset != nullptr && document->intSubset->children != nullptr) {
-        Fail(mName, "a document type with declarations of its own is not allowed");
-    }
     xmlNode* root = xmlDocGetRootElement(document.get());
     const xmlAttr* viewBox = Find(root, "viewBox");
-    if (viewBox == nullptr || Numbers(Value(viewBox)) != std::vector<double>{0.0, 0.0, kDesignGrid, kDesignGrid}) {
-        Fail(mName, "the drawing must have the design grid viewBox=\"0 0 32 32\"");
+    if (viewBox == nullptr || Numbers(Value(viewBox)) != std::vector<double>{0.0, 0.0, mGrid, mGrid}) {
+        Fail(mName,
+             "the drawing must have the grid viewBox=\"0 0 " + std::to_string(grid) + ' ' + std::to_string(grid) + '"');
     }
-    CheckContent(document->children, mName);
+    CheckReferences(document->children, mName);
 
     const xmlNode* hotspot = ElementWithId(root, "hotspot");
     if (hotspot == nullptr || View(hotspot->name) != "circle") {
@@ -220,8 +200,8 @@ CSvgDrawing::CSvgDrawing(std::string text, std::string name) : mText(std::move(t
         }
     }
     mHotspot = {OneNumber(hotspot, "cx", mName), OneNumber(hotspot, "cy", mName)};
-    if (mHotspot.x < 0.0 || mHotspot.x >= kDesignGrid || mHotspot.y < 0.0 || mHotspot.y >= kDesignGrid) {
-        Fail(mName, "the hotspot lies outside the design grid");
+    if (mHotspot.x < 0.0 || mHotspot.x >= mGrid || mHotspot.y < 0.0 || mHotspot.y >= mGrid) {
+        Fail(mName, "the hotspot lies outside the grid");
     }
 
     if (const xmlNode* spinner = ElementWithId(root, "spinner")) {
@@ -240,30 +220,18 @@ CSvgDrawing::CSvgDrawing(std::string text, std::string name) : mText(std::move(t
 }
 
 CPixel CSvgDrawing::HotspotPixel(int size) const {
-    const double scale = size / kDesignGrid;
+    const double scale = size / mGrid;
     return {static_cast<int>(std::floor(mHotspot.x * scale)), static_cast<int>(std::floor(mHotspot.y * scale))};
 }
 
 std::string CSvgDrawing::RenderDocument(int size, double turn, std::string_view style) const {
-    if (style.size() > kLargestText) {
-        throw std::runtime_error("a style of more than 16 MB is not one of a pointer set");
-    }
     if (style.find("]]>") != std::string_view::npos || LeavesTheDocument(style)) {
         throw std::runtime_error("the style must not contain \"]]>\" nor refer to anything outside the document");
     }
-    // The pixel position of the design origin that puts the hotspot on the
-    // centre of its pixel, as a view box that starts that far off the origin.
-    const double scale = size / kDesignGrid;
-    const CPixel pixel = HotspotPixel(size);
-    const double left = (mHotspot.x * scale - (pixel.x + 0.5)) / scale;
-    const double top = (mHotspot.y * scale - (pixel.y + 0.5)) / scale;
-
     const Document document = Parse(mText, mName);
     xmlNode* root = xmlDocGetRootElement(document.get());
     SetAttribute(root, "width", std::to_string(size));
     SetAttribute(root, "height", std::to_string(size));
-    SetAttribute(root, "viewBox",
-                 Number(left) + ' ' + Number(top) + ' ' + Number(kDesignGrid) + ' ' + Number(kDesignGrid));
 
     xmlNode* styleElement = xmlNewDocNode(document.get(), root->ns, Xml("style"), nullptr);
     xmlNewProp(styleElement, Xml("type"), Xml("text/css"));

@@ -7,7 +7,8 @@
 //              [--save-reference <folder>]
 //
 // --sources    the drawings, "<role>.svg" for every role, and style.css, the
-//              look they share
+//              look they share; "<role>.48.svg", on a 48 x 48 grid, is drawn
+//              at 48 px in place of "<role>.svg" where it is present
 // --renderer   the program that renders SVG to PNG (rsvg-convert from PATH)
 // --data       writes one .cur or .ani file per pointer role and KIRVA_pointer.ini
 // --sheet      writes a contact sheet of the whole set (PNG)
@@ -103,22 +104,44 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 
 void WriteText(const fs::path& path, const std::string& text) { WriteFile(path, Bytes(text.begin(), text.end())); }
 
+constexpr int kOwnDrawingSize = 48; // the one size that may have a drawing of its own
+
+// The drawings of one role: the one on the design grid, and the one of its
+// own for 48 px where there is one.
+struct CRoleDrawings {
+    CSvgDrawing designed;
+    std::optional<CSvgDrawing> ownSize;
+
+    const CSvgDrawing& At(int size) const { return size == kOwnDrawingSize && ownSize ? *ownSize : designed; }
+};
+
+CRoleDrawings ReadDrawings(const fs::path& sources, const CPointerRole& role) {
+    const fs::path path = sources / (std::string(role.role) + ".svg");
+    CRoleDrawings drawings{CSvgDrawing(ReadText(path), path.string()), std::nullopt};
+    const fs::path own = sources / (std::string(role.role) + "." + std::to_string(kOwnDrawingSize) + ".svg");
+    if (fs::exists(own)) {
+        drawings.ownSize.emplace(ReadText(own), own.string(), kOwnDrawingSize);
+    }
+    for (const CSvgDrawing* drawing : {&drawings.designed, drawings.ownSize ? &*drawings.ownSize : nullptr}) {
+        if (drawing != nullptr && role.frameCount > 1 && !drawing->HasSpinner()) {
+            throw std::runtime_error(drawing->Name() + ": an animated pointer needs a group with the id \"spinner\"");
+        }
+    }
+    return drawings;
+}
+
 // Renders every frame of every pointer at every size, all at once.
 std::vector<CRenderedPointer> RenderSet(const fs::path& sources, const CRenderer& renderer) {
     const std::string style = ReadText(sources / kStyleFileName);
-    std::vector<CSvgDrawing> drawings;
+    std::vector<CRoleDrawings> drawings;
     std::vector<CRenderJob> jobs;
     for (const CPointerRole& role : PointerRoles()) {
-        const fs::path path = sources / (std::string(role.role) + ".svg");
-        drawings.emplace_back(ReadText(path), path.string());
-        const CSvgDrawing& drawing = drawings.back();
-        if (role.frameCount > 1 && !drawing.HasSpinner()) {
-            throw std::runtime_error(path.string() + ": an animated pointer needs a group with the id \"spinner\"");
-        }
+        drawings.push_back(ReadDrawings(sources, role));
         for (int frame = 0; frame < role.frameCount; ++frame) {
             for (int size : PointerSizes()) {
                 jobs.push_back({std::string(role.role) + "." + std::to_string(frame) + "." + std::to_string(size),
-                                drawing.RenderDocument(size, static_cast<double>(frame) / role.frameCount, style)});
+                                drawings.back().At(size).RenderDocument(
+                                    size, static_cast<double>(frame) / role.frameCount, style)});
             }
         }
     }
@@ -138,7 +161,7 @@ std::vector<CRenderedPointer> RenderSet(const fs::path& sources, const CRenderer
                 if (image.image.width != size || image.image.height != size) {
                     throw std::runtime_error(jobs[next].name + ": the renderer drew it at another size");
                 }
-                const CPixel hotspot = drawings[r].HotspotPixel(size);
+                const CPixel hotspot = drawings[r].At(size).HotspotPixel(size);
                 image.hotspotX = hotspot.x;
                 image.hotspotY = hotspot.y;
                 images.push_back(std::move(image));
