@@ -91,8 +91,8 @@ ALLOWED_IMPORTS = {
             GetCurrentThreadId GetFileAttributesExW GetFileAttributesW GetFileSizeEx GetFileTime GetHandleInformation
             GetLastError GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask
             GetProcessTimes GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime GetThreadContext
-            GetThreadPriority GetThreadTimes InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection
-            LoadLibraryExW LoadLibraryW LocalFree MulDiv MultiByteToWideChar OpenMutexW OpenProcess
+            GetThreadPriority GetThreadTimes InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent
+            LeaveCriticalSection LoadLibraryExW LoadLibraryW LocalFree MulDiv MultiByteToWideChar OpenMutexW OpenProcess
             OutputDebugStringA ProcessIdToSessionId QueryPerformanceCounter QueryPerformanceFrequency RaiseException
             ReadFile ReleaseMutex ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent ResumeThread
             RtlCaptureContext SetEvent SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext
@@ -102,10 +102,11 @@ ALLOWED_IMPORTS = {
         **since(WINDOWS_XP_X64, "RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind __C_specific_handler"),
         **since(WINDOWS_VISTA, "GetTickCount64"),
     },
-    "msvcrt.dll": since(WINDOWS_XP, """__iob_func __set_app_type __setusermatherr __wgetmainargs __winitenv
+    "msvcrt.dll": since(WINDOWS_XP, """___lc_codepage_func ___mb_cur_max_func __iob_func __set_app_type
+        __setusermatherr __wgetmainargs __winitenv
         _amsg_exit _beginthreadex _cexit _close _commode _endthreadex _errno _fmode _initterm _onexit _read _setjmp
-        _strdup _ultoa _wcmdln abort calloc exit fprintf fputc free fwrite longjmp malloc memchr memcmp memcpy
-        memmove memset printf realloc signal strcmp strlen strncmp vfprintf"""),
+        _strdup _ultoa _wcmdln abort calloc exit fprintf fputc fputs free fwrite localeconv longjmp malloc memchr memcmp
+        memcpy memmove memset printf realloc signal strcmp strerror strlen strncmp vfprintf wcslen"""),
     "user32.dll": since(WINDOWS_XP, """AdjustWindowRectEx AllowSetForegroundWindow BringWindowToTop CreateWindowExW
         DefWindowProcW DestroyIcon DestroyWindow DispatchMessageW EnableWindow EnumWindows FillRect FindWindowExW
         FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetLastActivePopup GetMessageW
