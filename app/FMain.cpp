@@ -50,6 +50,15 @@ HBRUSH SolidBrush(HDC dc, Rgb colour) {
     return static_cast<HBRUSH>(::GetStockObject(DC_BRUSH));
 }
 
+// Pixels for a length in twips at dpi.
+int TwipsToPixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), layout::kTwipsPerInch); }
+
+// The LOGFONT height (negative: character height) for a size in hundredths
+// of a point at dpi: 72 points to the inch.
+LONG FontHeightForDpi(int hundredthsOfPoint, UINT dpi) {
+    return -::MulDiv(hundredthsOfPoint, static_cast<int>(dpi), 7200);
+}
+
 CFontHandle CreateFontChecked(const LOGFONTW& font) {
     CFontHandle handle(::CreateFontIndirectW(&font));
     if (!handle) {

@@ -20,6 +20,9 @@ inline constexpr int kCmdExitId = 103;
 inline constexpr int kPicture1Id = 104;
 inline constexpr int kLabel3Id = 105;
 
+// The twips in an inch: at 96 dpi, 15 twips make one pixel.
+inline constexpr int kTwipsPerInch = 1440;
+
 struct TwipsRect {
     int left;
     int top;
