@@ -84,7 +84,7 @@ inline constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON;
 
 // In creation order, which is the tab order: the buttons first, then the band
 // and its label, which never take the focus. A parent comes before its child.
-inline constexpr std::array<ControlRow, 5> kControls{{
+inline constexpr auto kControls = std::to_array<ControlRow>({
     {kCmdSetToMyPointerId, 0, L"BUTTON", texts::kSetToMyPointerCaption, kCmdSetToMyPointer, &kCmdSetToMyPointerFont,
      kButtonStyle},
     {kCmdSetToWindowsPointerId, 0, L"BUTTON", texts::kSetToWindowsPointerCaption, kCmdSetToWindowsPointer,
@@ -92,7 +92,7 @@ inline constexpr std::array<ControlRow, 5> kControls{{
     {kCmdExitId, 0, L"BUTTON", texts::kExitCaption, kCmdExit, &kWindowDefaultFont, kButtonStyle},
     {kPicture1Id, 0, kPanelClassName, {}, kPicture1, nullptr, WS_CLIPCHILDREN},
     {kLabel3Id, kPicture1Id, L"STATIC", texts::kWindowTitle, kLabel3, &kLabel3Font, SS_LEFT | SS_NOPREFIX},
-}};
+});
 
 // The row of a control id; kControls.size() for an id that is none of them.
 constexpr std::size_t ControlIndex(int id) {
