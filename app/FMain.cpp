@@ -188,9 +188,9 @@ bool FMain::Start() {
         ShowCurrentErrorMessage(mHost);
         return false;
     }
-    const HWND window = ::CreateWindowExW(kWindowExStyle, kClassName, title.c_str(), kWindowStyle, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, mInstance,
-                                          this);
+    const HWND window = ::CreateWindowExW(kWindowExStyle, layout::kMainClassName, title.c_str(), kWindowStyle,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                          mInstance, this);
     if (window == nullptr) {
         const DWORD error = ::GetLastError();
         if (!mCreateFailureShown) {
@@ -256,7 +256,7 @@ void FMain::RegisterWindowClasses() {
     // No class icons: the window sets its own for its dpi (Layout).
     mainClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     mainClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-    mainClass.lpszClassName = kClassName;
+    mainClass.lpszClassName = layout::kMainClassName;
     RegisterWindowClass(mainClass);
 
     WNDCLASSEXW panelClass{};

@@ -18,9 +18,6 @@ namespace kirva {
 
 class FMain {
 public:
-    // The window class, by which a second copy of the tool finds this window.
-    static constexpr wchar_t kClassName[] = L"KIRVA_pointer.FMain";
-
     FMain(CWin32Host& host, HINSTANCE instance) noexcept;
     FMain(const FMain&) = delete;
     FMain& operator=(const FMain&) = delete;

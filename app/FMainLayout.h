@@ -63,6 +63,9 @@ inline constexpr FontLook kCmdSetToWindowsPointerFont{texts::kButtonFontFace, 97
 // message font, fitted into the control (see FMain::CreateVisuals).
 inline constexpr FontLook kWindowDefaultFont{};
 
+// The window class of FMain, by which a second copy of the tool finds the
+// window of the first.
+inline constexpr wchar_t kMainClassName[] = L"KIRVA_pointer.FMain";
 // The class of the title band: a plain panel that paints itself green.
 inline constexpr wchar_t kPanelClassName[] = L"KIRVA_pointer.Panel";
 

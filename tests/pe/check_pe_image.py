@@ -87,15 +87,15 @@ ALLOWED_IMPORTS = {
     "kernel32.dll": {
         **since(WINDOWS_XP, """AddVectoredExceptionHandler CloseHandle CreateEventA CreateEventW CreateFileW
             CreateMutexW CreateSemaphoreA DeleteCriticalSection DuplicateHandle EnterCriticalSection
-            FileTimeToSystemTime FormatMessageW FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread
+            FormatMessageW FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread
             GetCurrentThreadId GetFileAttributesExW GetFileAttributesW GetFileSizeEx GetFileTime GetHandleInformation
-            GetLastError GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask
-            GetProcessTimes GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime GetThreadContext
-            GetThreadPriority GetThreadTimes InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent
-            LeaveCriticalSection LoadLibraryExW LoadLibraryW LocalFree MulDiv MultiByteToWideChar OpenMutexW OpenProcess
-            OutputDebugStringA ProcessIdToSessionId QueryPerformanceCounter QueryPerformanceFrequency RaiseException
+            GetLastError GetModuleFileNameW GetModuleHandleW GetProcAddress GetProcessAffinityMask
+            GetStartupInfoW GetSystemTimeAsFileTime GetThreadContext
+            GetThreadPriority InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent LeaveCriticalSection
+            LoadLibraryExW LoadLibraryW LocalFree MulDiv MultiByteToWideChar OpenMutexW OpenProcess
+            OutputDebugStringA ProcessIdToSessionId RaiseException
             ReadFile ReleaseMutex ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent ResumeThread
-            RtlCaptureContext SetEvent SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext
+            RtlCaptureContext SetEvent SetLastError SetProcessAffinityMask SetThreadContext
             SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread TerminateProcess TlsAlloc TlsFree
             TlsGetValue TlsSetValue TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
             WaitForSingleObject WideCharToMultiByte"""),
@@ -108,8 +108,8 @@ ALLOWED_IMPORTS = {
         _strdup _ultoa _wcmdln abort calloc exit fprintf fputc fputs free fwrite localeconv longjmp malloc memchr memcmp
         memcpy memmove memset printf realloc signal strcmp strerror strlen strncmp vfprintf wcslen"""),
     "user32.dll": since(WINDOWS_XP, """AdjustWindowRectEx AllowSetForegroundWindow BringWindowToTop CreateWindowExW
-        DefWindowProcW DestroyIcon DestroyWindow DispatchMessageW EnableWindow EnumWindows FillRect FindWindowExW
-        FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetLastActivePopup GetMessageW
+        DefWindowProcW DestroyIcon DestroyWindow DispatchMessageW EnableWindow EnumThreadWindows EnumWindows FillRect
+        FindWindowExW FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetLastActivePopup GetMessageW
         GetMonitorInfoW GetParent GetSysColor GetSystemMetrics GetWindowLongPtrW GetWindowThreadProcessId IsChild
         IsDialogMessageW IsIconic IsWindow IsWindowVisible LoadCursorW LoadImageW MessageBoxW MonitorFromWindow
         MsgWaitForMultipleObjectsEx PeekMessageW PostMessageW PostQuitMessage RedrawWindow RegisterClassExW
