@@ -50,6 +50,15 @@ HBRUSH SolidBrush(HDC dc, Rgb colour) {
     return static_cast<HBRUSH>(::GetStockObject(DC_BRUSH));
 }
 
+// Pixels for a length in twips at dpi.
+int TwipsToPixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), layout::kTwipsPerInch); }
+
+// The LOGFONT height (negative: character height) for a size in hundredths
+// of a point at dpi: 72 points to the inch.
+LONG FontHeightForDpi(int hundredthsOfPoint, UINT dpi) {
+    return -::MulDiv(hundredthsOfPoint, static_cast<int>(dpi), 7200);
+}
+
 CFontHandle CreateFontChecked(const LOGFONTW& font) {
     CFontHandle handle(::CreateFontIndirectW(&font));
     if (!handle) {
@@ -179,9 +188,9 @@ bool FMain::Start() {
         ShowCurrentErrorMessage(mHost);
         return false;
     }
-    const HWND window = ::CreateWindowExW(kWindowExStyle, kClassName, title.c_str(), kWindowStyle, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, mInstance,
-                                          this);
+    const HWND window = ::CreateWindowExW(kWindowExStyle, layout::kMainClassName, title.c_str(), kWindowStyle,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                          mInstance, this);
     if (window == nullptr) {
         const DWORD error = ::GetLastError();
         if (!mCreateFailureShown) {
@@ -244,19 +253,10 @@ void FMain::RegisterWindowClasses() {
     mainClass.cbSize = sizeof(mainClass);
     mainClass.lpfnWndProc = &FMain::WindowProc;
     mainClass.hInstance = mInstance;
-    // The icons at the system's sizes, small and big, so that the system
-    // makes no small copy of its own. The window shows them as they are
-    // wherever its dpi asks for these sizes, which is the rule; only at
-    // another dpi does it set icons of its own (Layout).
-    mClassIcons.smallSize = ::GetSystemMetrics(SM_CXSMICON);
-    mClassIcons.bigSize = ::GetSystemMetrics(SM_CXICON);
-    mClassIcons.smallIcon = LoadAppIcon(mInstance, mClassIcons.smallSize);
-    mClassIcons.bigIcon = LoadAppIcon(mInstance, mClassIcons.bigSize);
-    mainClass.hIcon = mClassIcons.bigIcon.Get();
-    mainClass.hIconSm = mClassIcons.smallIcon.Get();
+    // No class icons: the window sets its own for its dpi (Layout).
     mainClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     mainClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-    mainClass.lpszClassName = kClassName;
+    mainClass.lpszClassName = layout::kMainClassName;
     RegisterWindowClass(mainClass);
 
     WNDCLASSEXW panelClass{};
@@ -496,14 +496,10 @@ FMain::Visuals FMain::CreateVisuals(UINT dpi) const {
             visuals.fonts[index] = CreateLayoutFont(*look, dpi);
         }
     }
-    const int smallSize = SystemMetricForDpi(SM_CXSMICON, dpi);
-    const int bigSize = SystemMetricForDpi(SM_CXICON, dpi);
-    if (smallSize != mClassIcons.smallSize) {
-        visuals.smallIcon = LoadAppIcon(mInstance, smallSize);
-    }
-    if (bigSize != mClassIcons.bigSize) {
-        visuals.bigIcon = LoadAppIcon(mInstance, bigSize);
-    }
+    // The icons at the sizes the dpi asks for, so that the system scales no
+    // copy of its own.
+    visuals.smallIcon = LoadAppIcon(mInstance, SystemMetricForDpi(SM_CXSMICON, dpi));
+    visuals.bigIcon = LoadAppIcon(mInstance, SystemMetricForDpi(SM_CXICON, dpi));
     return visuals;
 }
 
@@ -516,17 +512,10 @@ void FMain::Layout(UINT dpi) {
             SetControlFont(mControls[index], visuals.fonts[index]);
         }
     }
-    // A window icon only where the class's does not fit; none (the class's
-    // again) when the window had one for an earlier dpi. Setting one costs
-    // a redraw of the frame and, under Wine, a conversion for the X server.
-    if (visuals.smallIcon || mVisuals.smallIcon) {
-        ::SendMessageW(mWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(visuals.smallIcon.Get()));
-    }
-    if (visuals.bigIcon || mVisuals.bigIcon) {
-        ::SendMessageW(mWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(visuals.bigIcon.Get()));
-    }
+    ::SendMessageW(mWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(visuals.smallIcon.Get()));
+    ::SendMessageW(mWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(visuals.bigIcon.Get()));
 
-    // Every control now uses the new set; the old one can go.
+    // The controls and the window now use the new set; the old one can go.
     mVisuals = std::move(visuals);
 }
 

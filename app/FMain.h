@@ -18,9 +18,6 @@ namespace kirva {
 
 class FMain {
 public:
-    // The window class, by which a second copy of the tool finds this window.
-    static constexpr wchar_t kClassName[] = L"KIRVA_pointer.FMain";
-
     FMain(CWin32Host& host, HINSTANCE instance) noexcept;
     FMain(const FMain&) = delete;
     FMain& operator=(const FMain&) = delete;
@@ -37,24 +34,15 @@ public:
 
 private:
     // What the window shows at a given dpi: fonts and icons. Rebuilt whole
-    // when the dpi changes, and swapped in only after the controls use the
-    // new set, so no control is ever left with a deleted font. An icon is
-    // empty where the window class's icon has the size the dpi asks for.
+    // when the dpi changes, and swapped in only after the controls and the
+    // window use the new set, so nothing is ever left with a deleted font or
+    // icon.
     struct Visuals {
         // By the row of layout::kControls; empty for a control without a
         // font of its own.
         std::array<CFontHandle, layout::kControls.size()> fonts;
         CIconHandle smallIcon;
         CIconHandle bigIcon;
-    };
-
-    // The window class's icons, at the system's icon sizes; they live as
-    // long as the window.
-    struct ClassIcons {
-        CIconHandle smallIcon;
-        CIconHandle bigIcon;
-        int smallSize = 0;
-        int bigSize = 0;
     };
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -92,7 +80,6 @@ private:
     HWND mWindow = nullptr;
     // By the row of layout::kControls.
     std::array<HWND, layout::kControls.size()> mControls{};
-    ClassIcons mClassIcons;
     Visuals mVisuals;
     // What the background, the band and the title are painted with: the fixed
     // look, or the theme's colours under High Contrast.

@@ -20,6 +20,9 @@ inline constexpr int kCmdExitId = 103;
 inline constexpr int kPicture1Id = 104;
 inline constexpr int kLabel3Id = 105;
 
+// The twips in an inch: at 96 dpi, 15 twips make one pixel.
+inline constexpr int kTwipsPerInch = 1440;
+
 struct TwipsRect {
     int left;
     int top;
@@ -60,6 +63,9 @@ inline constexpr FontLook kCmdSetToWindowsPointerFont{texts::kButtonFontFace, 97
 // message font, fitted into the control (see FMain::CreateVisuals).
 inline constexpr FontLook kWindowDefaultFont{};
 
+// The window class of FMain, by which a second copy of the tool finds the
+// window of the first.
+inline constexpr wchar_t kMainClassName[] = L"KIRVA_pointer.FMain";
 // The class of the title band: a plain panel that paints itself green.
 inline constexpr wchar_t kPanelClassName[] = L"KIRVA_pointer.Panel";
 
@@ -81,7 +87,7 @@ inline constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON;
 
 // In creation order, which is the tab order: the buttons first, then the band
 // and its label, which never take the focus. A parent comes before its child.
-inline constexpr std::array<ControlRow, 5> kControls{{
+inline constexpr auto kControls = std::to_array<ControlRow>({
     {kCmdSetToMyPointerId, 0, L"BUTTON", texts::kSetToMyPointerCaption, kCmdSetToMyPointer, &kCmdSetToMyPointerFont,
      kButtonStyle},
     {kCmdSetToWindowsPointerId, 0, L"BUTTON", texts::kSetToWindowsPointerCaption, kCmdSetToWindowsPointer,
@@ -89,7 +95,7 @@ inline constexpr std::array<ControlRow, 5> kControls{{
     {kCmdExitId, 0, L"BUTTON", texts::kExitCaption, kCmdExit, &kWindowDefaultFont, kButtonStyle},
     {kPicture1Id, 0, kPanelClassName, {}, kPicture1, nullptr, WS_CLIPCHILDREN},
     {kLabel3Id, kPicture1Id, L"STATIC", texts::kWindowTitle, kLabel3, &kLabel3Font, SS_LEFT | SS_NOPREFIX},
-}};
+});
 
 // The row of a control id; kControls.size() for an id that is none of them.
 constexpr std::size_t ControlIndex(int id) {

@@ -1,41 +1,70 @@
 #include "app/MOneCopy.h"
 
-#include <chrono>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
-#include "app/FMain.h"
-#include "app/MSecondCopy.h"
+#include "app/FMainLayout.h"
 
 namespace kirva {
 
 namespace {
 
-// The first copy's main window once it is shown. A window that is still
-// hidden is loading its settings, or failed to and has its error box open.
-HWND ShownFirstCopyWindow() {
-    for (HWND window = ::FindWindowExW(nullptr, nullptr, FMain::kClassName, nullptr); window != nullptr;
-         window = ::FindWindowExW(nullptr, window, FMain::kClassName, nullptr)) {
-        if (::IsWindowVisible(window) != FALSE) {
-            return window;
-        }
-    }
-    return nullptr;
+// The class of the box that MessageBoxW opens.
+constexpr wchar_t kMessageBoxClassName[] = L"#32770";
+
+bool IsShownMessageBox(HWND window) {
+    wchar_t className[std::size(kMessageBoxClassName) + 1] = {};
+    return ::IsWindowVisible(window) != FALSE &&
+           ::GetClassNameW(window, className, static_cast<int>(std::size(className))) != 0 &&
+           std::wstring_view(className) == kMessageBoxClassName;
 }
 
-bool BringShownWindowForward() {
-    const HWND window = ShownFirstCopyWindow();
-    if (window == nullptr) {
+// A message box that the thread of window shows, or null. The start-up error
+// box has no owner: the window it belongs to is never shown.
+HWND ShownBoxOfThreadOf(HWND window) {
+    HWND box = nullptr;
+    ::EnumThreadWindows(
+        ::GetWindowThreadProcessId(window, nullptr),
+        [](HWND candidate, LPARAM found) -> BOOL {
+            if (!IsShownMessageBox(candidate)) {
+                return TRUE;
+            }
+            *reinterpret_cast<HWND*>(found) = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+// One look for the first copy. Its main window once it is shown; while it is
+// hidden, the copy is loading its settings, or failed to and shows the error
+// box that says why, which then comes to the front in its place.
+bool BringFirstCopyForwardNow() {
+    HWND hidden = nullptr;
+    for (HWND window = ::FindWindowExW(nullptr, nullptr, layout::kMainClassName, nullptr); window != nullptr;
+         window = ::FindWindowExW(nullptr, window, layout::kMainClassName, nullptr)) {
+        if (::IsWindowVisible(window) == FALSE) {
+            hidden = window;
+            continue;
+        }
+        if (::IsIconic(window) != FALSE) {
+            // Posted, not sent: a first copy that does not answer cannot hold
+            // this one up.
+            ::ShowWindowAsync(window, SW_RESTORE);
+        }
+        // A started program may take the foreground for a window of its
+        // choice, and this copy was just started. While a switch runs, its
+        // box is the window that takes the input, so the box comes to the
+        // front.
+        ::SetForegroundWindow(::GetLastActivePopup(window));
+        return true;
+    }
+    const HWND box = hidden != nullptr ? ShownBoxOfThreadOf(hidden) : nullptr;
+    if (box == nullptr) {
         return false;
     }
-    if (::IsIconic(window) != FALSE) {
-        // Posted, not sent: a first copy that does not answer cannot hold
-        // this one up.
-        ::ShowWindowAsync(window, SW_RESTORE);
-    }
-    // A started program may take the foreground for a window of its choice,
-    // and this copy was just started. While a switch runs, its box is the
-    // window that takes the input, so the box comes to the front.
-    ::SetForegroundWindow(::GetLastActivePopup(window));
+    ::SetForegroundWindow(box);
     return true;
 }
 
@@ -61,12 +90,6 @@ bool ClaimOneCopy(CKernelHandle& claim) noexcept {
     return true;
 }
 
-void BringFirstCopyForward() {
-    BringFirstCopyForwardWithin({
-        .bringFirstCopyForward = BringShownWindowForward,
-        .pause = [](std::chrono::milliseconds time) { ::Sleep(static_cast<DWORD>(time.count())); },
-        .now = [] { return std::chrono::steady_clock::now(); },
-    });
-}
+bool BringFirstCopyForward() { return LookForFirstCopy(BringFirstCopyForwardNow); }
 
 } // namespace kirva

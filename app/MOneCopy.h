@@ -7,6 +7,8 @@
 // settings load, and a later start brings that copy's window to the front
 // instead of opening one of its own.
 
+#include <algorithm>
+
 #include "host/win32/CWinHandle.h"
 
 namespace kirva {
@@ -17,14 +19,40 @@ namespace kirva {
 // of the machine and keep the user's own tool from starting.
 inline constexpr wchar_t kOneCopyName[] = L"Local\\KIRVA_pointer";
 
+// How long a second copy looks for the first copy's window at most, in
+// milliseconds, and how long it pauses between two looks. Both copies may
+// have been started in the same instant, before the first had a window.
+inline constexpr ULONGLONG kFirstCopyWaitMs = 2000;
+inline constexpr DWORD kFirstCopyPauseMs = 50;
+
 // Claims the user's session for this copy. True when no other copy holds it:
 // claim then keeps it for this copy until the process ends. False when
 // another copy already does; this one then holds nothing.
 bool ClaimOneCopy(CKernelHandle& claim) noexcept;
 
-// Brings the first copy's main window to the front, restored if it was
-// minimised, together with a box of it that is open. Waits for the window up
-// to kFirstCopyWait when it is not shown yet. Shows nothing of its own.
-void BringFirstCopyForward();
+// Calls look until it returns true or kFirstCopyWaitMs have passed. The
+// clock is read before each look, so the last look is taken at the bound or
+// after it, never only before. True when a look returned true.
+template <typename Look>
+bool LookForFirstCopy(Look look) {
+    const ULONGLONG deadline = ::GetTickCount64() + kFirstCopyWaitMs;
+    for (;;) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (look()) {
+            return true;
+        }
+        if (now >= deadline) {
+            return false;
+        }
+        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(kFirstCopyPauseMs, deadline - now)));
+    }
+}
+
+// Brings the first copy to the front: its main window, restored if it was
+// minimised, together with a box of it that is open; or, while the first
+// copy shows its start-up error box and never a window, that box. Looks
+// for them up to kFirstCopyWaitMs while neither is there yet. Shows nothing
+// of its own. True when something was brought forward.
+bool BringFirstCopyForward();
 
 } // namespace kirva

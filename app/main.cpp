@@ -5,8 +5,18 @@
 #include "app/FMain.h"
 #include "app/MDllSearch.h"
 #include "app/MOneCopy.h"
+#include "common/MCommon.h"
 #include "host/win32/CWin32Host.h"
 #include "host/win32/MWinAPI.h"
+
+// The message boxes' styles and answers are given on the portable side as
+// the numbers that MessageBoxW takes and returns; the exe is where the two
+// sides meet, so it makes sure they agree.
+static_assert(kirva::kStyleConfirm == (MB_OKCANCEL | MB_ICONQUESTION));
+static_assert(kirva::kStyleInformation == (MB_OK | MB_ICONINFORMATION));
+static_assert(kirva::kStyleError == (MB_OK | MB_ICONERROR));
+static_assert(kirva::kIdOk == IDOK);
+static_assert(kirva::kIdCancel == IDCANCEL);
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*showCommand*/) {
     // Before anything can load a DLL by name: from here on only System32 is

@@ -9,7 +9,6 @@ set(KIRVA_CORE_SOURCES
   settings/CSettingsTable.cpp
   pointers/MPointerScheme.cpp
   pointers/MSwitchPointers.cpp
-  app/MSecondCopy.cpp
   app/MStartup.cpp
   app/MWindowColours.cpp
 )

@@ -29,13 +29,13 @@ void CCursorsKey::Close() noexcept {
     }
 }
 
-std::int32_t OpenCursorsKey(CHostServices& host, CCursorsKey& key) {
+std::int32_t CCursorsKey::Open() {
+    Close();
     // Default security: no descriptor, not inherited.
     const HostSecurityAttributes security;
     std::uint32_t disposition = 0;
-    key.Slot() = 0;
-    return host.CreateRegistryKey(kHkeyCurrentUser, kCursorsSubKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess,
-                                  security, key.Slot(), disposition);
+    return mHost.CreateRegistryKey(kHkeyCurrentUser, kCursorsSubKey, 0, u"", kRegOptionNonVolatile, kKeyAllAccess,
+                                   security, mKey, disposition);
 }
 
 std::span<const std::byte> PathForm(const std::u16string& strPath) {
@@ -71,7 +71,7 @@ void RunSchemeSwitch(CHostServices& host, const SchemeSwitch& operation) {
         if (ShowMessage(host, prompt, kStyleConfirm) != kIdOk) {
             return;
         }
-        if (const std::int32_t code = OpenCursorsKey(host, key); code != 0) {
+        if (const std::int32_t code = key.Open(); code != 0) {
             throw operation.keyOpenError(code);
         }
         operation.writeRoles(key);

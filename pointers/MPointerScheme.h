@@ -41,7 +41,10 @@ public:
     ~CCursorsKey() { Close(); }
 
     HostKey Get() const noexcept { return mKey; }
-    HostKey& Slot() noexcept { return mKey; }
+    // Creates or opens the pointer key with all access rights, after closing
+    // a key that this object still holds. Returns the code of the call; on 0
+    // the key is open.
+    std::int32_t Open();
     // Closes the key if it is open and sets the handle to 0; the result of the
     // close is not used.
     void Close() noexcept;
@@ -50,10 +53,6 @@ private:
     CHostServices& mHost;
     HostKey mKey = 0;
 };
-
-// Creates or opens the pointer key with all access rights. Returns the code
-// of the call; on 0 the key is open in key.
-std::int32_t OpenCursorsKey(CHostServices& host, CCursorsKey& key);
 
 // REG_SZ data of a role: path form is the text with its NUL (the length
 // counts it); empty form is no data at all.

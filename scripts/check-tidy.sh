@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks in .clang-tidy) over the portable core: every
 # source of common/, settings/, pointers/ and app/ that the native build
-# compiles, six at a time. Needs the native build's compile_commands.json;
-# fails on any finding.
+# compiles, six at a time (or $KIRVA_JOBS at a time). Needs the native
+# build's compile_commands.json; fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +24,6 @@ if ((count == 0)); then
 fi
 # run-clang-tidy prints each command it runs, and clang-tidy counts the
 # warnings it suppressed in system headers on stderr: only findings matter.
-run-clang-tidy -clang-tidy-binary clang-tidy -p "$database" -quiet -j 6 "^$sources\$" \
+run-clang-tidy -clang-tidy-binary clang-tidy -p "$database" -quiet -j "${KIRVA_JOBS:-6}" "^$sources\$" \
     > >(grep -vE 'clang-tidy (--use-color )?-p=' || true) 2> >(grep -v "warnings generated" >&2 || true)
 echo "check-tidy: $count files clean"

@@ -5,6 +5,7 @@
 # one of its properties or crashes; the input is kept in build/fuzz/findings/.
 #
 #   KIRVA_FUZZ_SECONDS   seconds each target runs (default 60)
+#   KIRVA_JOBS           compile jobs at once (default: one per core)
 #
 # Each target starts from its seeds in fuzz/corpus/<target>/ and from what
 # earlier runs in this build tree found (build/fuzz/corpus/<target>/).
@@ -16,7 +17,7 @@ build=build/fuzz
 targets=(settings_reader combine_path)
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${KIRVA_JOBS:-$(nproc)}"
 
 mkdir -p "$build/findings"
 pids=()

@@ -14,6 +14,13 @@
 # given) and closes the tool again. --update-docs saves it over the README's
 # picture, docs/screenshot.png; nothing else changes a file of the checkout.
 #
+# The picture is taken only once every control of the window has painted; a
+# control that has not within the bound fails the run, naming the control,
+# and nothing is saved.
+#
+# KIRVA_JOBS sets how many compile jobs the build runs at once (default: one
+# per core).
+#
 # Installs what is missing first (Debian packages, the ja_JP.UTF-8 locale).
 set -euo pipefail
 
@@ -30,12 +37,18 @@ while (($# > 0)); do
         ;;
     --update-docs) screenshot=$root/docs/screenshot.png; shift ;;
     --no-build) build=0; shift ;;
-    -h | --help) sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
     esac
 done
 
 say() { printf 'run.sh: %s\n' "$*" >&2; }
+
+jobs=${KIRVA_JOBS:-$(nproc)}
+if [[ ! $jobs =~ ^[1-9][0-9]{0,3}$ ]]; then
+    say "KIRVA_JOBS must be a whole number from 1 to 9999, not \"$jobs\""
+    exit 2
+fi
 
 prefix=${KIRVA_RUN_PREFIX:-$HOME/.local/share/kirva-wine}
 # The prefix is this script's own only when it carries the marker that the
@@ -54,7 +67,7 @@ bash "$root/scripts/install-deps.sh"
 build_dir=$root/build/mingw-release
 if ((build)); then
     cmake --preset mingw-release >/dev/null
-    cmake --build --preset mingw-release -j "$(nproc)"
+    cmake --build --preset mingw-release -j "$jobs"
 fi
 exe=$build_dir/out/KIRVA_pointer.exe
 driver=$build_dir/tests/wine/kirva_wine_driver.exe
@@ -95,7 +108,9 @@ else
 fi
 
 making=""
+partial=""
 finish() {
+    [[ -z $partial ]] || rm -f "$partial"
     if [[ -f $marker ]]; then
         WINEPREFIX=$prefix timeout 30 wineserver -k >/dev/null 2>&1 || true
     fi
@@ -138,11 +153,20 @@ if [[ -n $screenshot ]]; then
         exit 1
     fi
     if [[ ! -s $bmp ]]; then
-        say "no screenshot was written"
+        say "no screenshot was written (the check that failed is above)"
         rm -f "$bmp"
         exit 1
     fi
-    convert "$bmp" "$screenshot"
+    # Converted beside its place and moved there whole, so that a failed
+    # conversion leaves the old picture as it was.
+    partial=$(mktemp "$(dirname "$screenshot")/.kirva-shot.XXXXXX.png")
+    if ! convert "$bmp" "$partial"; then
+        say "converting the screenshot failed"
+        rm -f "$bmp"
+        exit 1
+    fi
+    mv "$partial" "$screenshot"
+    partial=""
     rm -f "$bmp"
     say "screenshot of the window saved to $screenshot"
 fi

@@ -3,13 +3,20 @@
 # tests, the fuzz targets (bounded in time), the unit tests under the
 # sanitizers, then the Windows build with its checks and the end-to-end tests
 # under Wine.
+#
+# KIRVA_JOBS sets how many compile jobs and tests run at once (default: one
+# per core; the Wine tests at most 8).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+jobs=${KIRVA_JOBS:-$(nproc)}
+if [[ ! $jobs =~ ^[1-9][0-9]{0,3}$ ]]; then
+    echo "test.sh: KIRVA_JOBS must be a whole number from 1 to 9999, not \"$jobs\"" >&2
+    exit 2
+fi
+
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
-
-jobs=$(nproc)
 
 cmake --preset native
 cmake --build --preset native -j "$jobs"

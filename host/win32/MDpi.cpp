@@ -124,11 +124,4 @@ LOGFONTW MessageFontForDpi(UINT dpi) {
     return font;
 }
 
-int TwipsToPixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), winapi::kTwipsPerInch); }
-
-LONG FontHeightForDpi(int hundredthsOfPoint, UINT dpi) {
-    // 72 points to the inch, the size given in hundredths.
-    return -::MulDiv(hundredthsOfPoint, static_cast<int>(dpi), 7200);
-}
-
 } // namespace kirva

@@ -44,11 +44,4 @@ int SystemMetricForDpi(int index, UINT dpi);
 // dpi. Where the system cannot say, the default GUI font, likewise scaled.
 LOGFONTW MessageFontForDpi(UINT dpi);
 
-// Pixels for a length in twips at dpi.
-int TwipsToPixels(int twips, UINT dpi);
-
-// The LOGFONT height (negative: character height) for a size in hundredths
-// of a point at dpi.
-LONG FontHeightForDpi(int hundredthsOfPoint, UINT dpi);
-
 } // namespace kirva

@@ -12,13 +12,10 @@
 
 #include <cstdint>
 
-#include "common/MCommon.h"
 #include "host/CHostServices.h"
 
 namespace kirva::winapi {
 
-// The number of twips in an inch, the unit of the window's layout figures.
-inline constexpr int kTwipsPerInch = 1440;
 // The dots per inch at which one logical pixel is one screen pixel.
 inline constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
 
@@ -39,11 +36,6 @@ static_assert(kKeyAllAccess == KEY_ALL_ACCESS);
 static_assert(kRegSz == REG_SZ);
 static_assert(kRegDword == REG_DWORD);
 static_assert(kSpiSetCursors == SPI_SETCURSORS);
-static_assert(kStyleConfirm == (MB_OKCANCEL | MB_ICONQUESTION));
-static_assert(kStyleInformation == (MB_OK | MB_ICONINFORMATION));
-static_assert(kStyleError == (MB_OK | MB_ICONERROR));
-static_assert(kIdOk == IDOK);
-static_assert(kIdCancel == IDCANCEL);
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 text is handed to the W functions as it is");
 
 // The predefined root keys (HKEY_CURRENT_USER and its siblings) are 32-bit

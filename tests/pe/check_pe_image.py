@@ -87,28 +87,29 @@ ALLOWED_IMPORTS = {
     "kernel32.dll": {
         **since(WINDOWS_XP, """AddVectoredExceptionHandler CloseHandle CreateEventA CreateEventW CreateFileW
             CreateMutexW CreateSemaphoreA DeleteCriticalSection DuplicateHandle EnterCriticalSection
-            FileTimeToSystemTime FormatMessageW FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread
+            FormatMessageW FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread
             GetCurrentThreadId GetFileAttributesExW GetFileAttributesW GetFileSizeEx GetFileTime GetHandleInformation
-            GetLastError GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask
-            GetProcessTimes GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime GetThreadContext
-            GetThreadPriority GetThreadTimes InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection
+            GetLastError GetModuleFileNameW GetModuleHandleW GetProcAddress GetProcessAffinityMask
+            GetStartupInfoW GetSystemTimeAsFileTime GetThreadContext
+            GetThreadPriority InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent LeaveCriticalSection
             LoadLibraryExW LoadLibraryW LocalFree MulDiv MultiByteToWideChar OpenMutexW OpenProcess
-            OutputDebugStringA ProcessIdToSessionId QueryPerformanceCounter QueryPerformanceFrequency RaiseException
+            OutputDebugStringA ProcessIdToSessionId RaiseException
             ReadFile ReleaseMutex ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent ResumeThread
-            RtlCaptureContext SetEvent SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext
+            RtlCaptureContext SetEvent SetLastError SetProcessAffinityMask SetThreadContext
             SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread TerminateProcess TlsAlloc TlsFree
             TlsGetValue TlsSetValue TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
             WaitForSingleObject WideCharToMultiByte"""),
         **since(WINDOWS_XP_X64, "RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind __C_specific_handler"),
         **since(WINDOWS_VISTA, "GetTickCount64"),
     },
-    "msvcrt.dll": since(WINDOWS_XP, """__iob_func __set_app_type __setusermatherr __wgetmainargs __winitenv
+    "msvcrt.dll": since(WINDOWS_XP, """___lc_codepage_func ___mb_cur_max_func __iob_func __set_app_type
+        __setusermatherr __wgetmainargs __winitenv
         _amsg_exit _beginthreadex _cexit _close _commode _endthreadex _errno _fmode _initterm _onexit _read _setjmp
-        _strdup _ultoa _wcmdln abort calloc exit fprintf fputc free fwrite longjmp malloc memchr memcmp memcpy
-        memmove memset printf realloc signal strcmp strlen strncmp vfprintf"""),
+        _strdup _ultoa _wcmdln abort calloc exit fprintf fputc fputs free fwrite localeconv longjmp malloc memchr memcmp
+        memcpy memmove memset printf realloc signal strcmp strerror strlen strncmp vfprintf wcslen"""),
     "user32.dll": since(WINDOWS_XP, """AdjustWindowRectEx AllowSetForegroundWindow BringWindowToTop CreateWindowExW
-        DefWindowProcW DestroyIcon DestroyWindow DispatchMessageW EnableWindow EnumWindows FillRect FindWindowExW
-        FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetLastActivePopup GetMessageW
+        DefWindowProcW DestroyIcon DestroyWindow DispatchMessageW EnableWindow EnumThreadWindows EnumWindows FillRect
+        FindWindowExW FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetLastActivePopup GetMessageW
         GetMonitorInfoW GetParent GetSysColor GetSystemMetrics GetWindowLongPtrW GetWindowThreadProcessId IsChild
         IsDialogMessageW IsIconic IsWindow IsWindowVisible LoadCursorW LoadImageW MessageBoxW MonitorFromWindow
         MsgWaitForMultipleObjectsEx PeekMessageW PostMessageW PostQuitMessage RedrawWindow RegisterClassExW

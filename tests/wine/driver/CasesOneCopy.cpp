@@ -1,7 +1,9 @@
 // One copy of the program per session, and one switch at a time inside it.
 // A second start brings the open window to the front (restored when it was
-// minimised, with a box of it that is open) and ends with exit code 0,
-// showing nothing of its own; many starts at once leave one window. Inside
+// minimised, with a box of it that is open, or the start-up error box of a
+// copy that failed to start) and ends with exit code 0, showing nothing of
+// its own, even when the settings file is gone meanwhile; many starts at
+// once leave one window. Inside
 // the one copy, a click or a close request that reaches the window while a
 // switch's box is open starts nothing and closes nothing until the switch
 // has ended.
@@ -114,8 +116,10 @@ void ExpectInFront(CReport& report, HWND mainWindow, HWND window, const std::wst
 
 // A second start while the first copy's window lies under another window,
 // while it is minimised, and while a switch's box of it is open: each time
-// the first copy comes to the front and the second ends with 0. The first
-// copy then still switches.
+// the first copy comes to the front and the second ends with 0. The settings
+// file is gone once the first copy has loaded it, so a second copy that read
+// it before it looked for the first would show an error box. The first copy
+// then still switches with what it loaded.
 void SecondStartBringsTheFirstForward(CCaseContext& context) {
     CReport& report = context.report;
     const CToolFolder tool(CCaseContext::ToolDir(L"onecopy"), context.builtExe);
@@ -125,8 +129,10 @@ void SecondStartBringsTheFirstForward(CCaseContext& context) {
     CToolRun first = CToolRun::Shown(report, tool.ExePath());
     const HWND window = first.MainWindow();
     const CDriverWindow other(report);
+    const std::wstring settings = tool.DataPath(L"KIRVA_pointer.ini");
+    report.Require(DeleteFileW(settings.c_str()) != FALSE, L"the settings file is deleted while the first copy runs");
 
-    std::wstring what = L"second start, first window behind another";
+    std::wstring what = L"second start without a settings file, first window behind another";
     report.Require(other.TakeForeground(), what + L": the driver's window is in front first");
     ExpectSecondStartEnds(report, tool.ExePath(), what);
     ExpectInFront(report, window, window, what);
@@ -158,6 +164,25 @@ void SecondStartBringsTheFirstForward(CCaseContext& context) {
     first.Answer(done, IDOK, what);
     ExpectRoles(report, Emptied(kRoles), what);
     first.ExitWithButton(L"first copy");
+}
+
+// A second start while the first copy shows its start-up error box (no
+// settings file) behind another window: the box comes to the front, as the
+// window would, and the second start ends with 0 at once, showing nothing of
+// its own. The first copy ends as a failed start once the box is confirmed.
+void SecondStartBringsTheStartupErrorForward(CCaseContext& context) {
+    CReport& report = context.report;
+    const CToolFolder tool(CCaseContext::ToolDir(L"onecopyerror"), context.builtExe);
+    const std::wstring what = L"second start, first copy's start-up error box behind another window";
+
+    CToolRun first(report, tool.ExePath());
+    const CMessageBoxInfo box = first.ExpectBox(ErrorBox(kAppInitFailed, L"80040201"), what + L": the error box");
+    const CDriverWindow other(report);
+    report.Require(other.TakeForeground(), what + L": the driver's window is in front first");
+    ExpectSecondStartEnds(report, tool.ExePath(), what);
+    ExpectInFront(report, box.window, box.window, what + L": the box");
+    first.Answer(box, IDOK, what);
+    first.ExpectFailedStartExit(what + L": the first copy ends once the box is confirmed");
 }
 
 // Ten starts in quick succession, most of them before any window is shown:
@@ -194,22 +219,32 @@ void TenStartsLeaveOneWindow(CCaseContext& context) {
     const bool settled = WaitUntil(kWindowTimeout, [&] { return running() == 1 && shownWindows() == 1; });
     report.Expect(settled, L"ten starts: one copy left running, with its window",
                   std::to_wstring(running()) + L" running, " + std::to_wstring(shownWindows()) + L" windows shown");
-    const bool changed = WaitUntil(kQuietPeriod, [&] { return shownWindows() != 1; });
+
+    CToolRun* survivor = nullptr;
+    HWND survivorWindow = nullptr;
+    for (CToolRun& run : runs) {
+        const std::vector<HWND> shown = FindWindowsOf(run.Process().Id(), kMainWindowClass, true);
+        if (!shown.empty()) {
+            survivor = &run;
+            survivorWindow = shown.front();
+        }
+    }
+    report.Require(survivor != nullptr, L"ten starts: a copy runs with its window");
+    // A late start would still have to open a second window: the wait lasts
+    // as long as the window that is there takes to answer, not a fixed time.
+    const bool changed = WaitWhileAnswering(survivorWindow, kQuietPeriod, [&] { return shownWindows() != 1; });
     report.Expect(!changed, L"ten starts: still one window a while later",
                   std::to_wstring(shownWindows()) + L" windows shown");
 
-    CToolRun* survivor = nullptr;
     for (std::size_t i = 0; i < kStarts; ++i) {
         const std::wstring what = L"ten starts, start " + std::to_wstring(i + 1);
         report.Expect(MessageBoxesOf(runs[i].Process().Id()).empty(), what + L": no box");
-        if (runs[i].Process().IsRunning()) {
-            survivor = &runs[i];
+        if (&runs[i] == survivor) {
             report.Note(what + L" is the copy that runs");
         } else {
             runs[i].ExpectExit(what);
         }
     }
-    report.Require(survivor != nullptr, L"ten starts: a copy runs");
     survivor->WaitForMainWindow();
     survivor->SwitchAndExpect(kIdSetToMyPointer, ConfirmMyPointerText(), CompletionBox(), L"the copy left switches");
     ExpectRoles(report, OwnFiles(tool, kRoles), L"the copy left switches");
@@ -246,10 +281,13 @@ void CloseWaitsForTheSwitch(CCaseContext& context) {
     ExpectFinishingValues(report, true, what);
 }
 
-constexpr std::array<CCase, 3> kOneCopyCases{{
+constexpr std::array<CCase, 4> kOneCopyCases{{
     {L"one_copy_second_start",
-     L"a second start brings the first window (behind, minimised, with a box) to the front and ends with 0",
+     L"a second start, settings file gone, brings the first window (behind, minimised, with a box) to the front",
      SecondStartBringsTheFirstForward},
+    {L"one_copy_startup_error_to_front",
+     L"a second start brings the first copy's start-up error box from behind another window to the front",
+     SecondStartBringsTheStartupErrorForward},
     {L"one_copy_ten_starts", L"ten starts in quick succession leave exactly one window, which switches",
      TenStartsLeaveOneWindow},
     {L"switch_close_waits", L"a click and WM_CLOSE during a switch's box: no second switch, closed after it",

@@ -26,6 +26,7 @@
 #include "Text.h"
 #include "ToolRun.h"
 #include "Wait.h"
+#include "WindowPicture.h"
 #include "WindowProbe.h"
 
 namespace kirva::wine {
@@ -116,18 +117,18 @@ int RunCase(const std::wstring& exe, const std::wstring& name) {
 }
 
 // Starts the tool, waits for its window, saves the window as it shows on the
-// screen (with the frame, where Wine draws one) and closes the tool again.
+// screen (with the frame, where Wine draws one) once every control of it has
+// painted, and closes the tool again. Saves nothing when a control has not
+// painted within the bound, and says which.
 int Screenshot(const std::wstring& exe, const std::wstring& out) {
     CReport report;
     try {
         CToolRun run(report, exe);
         HWND window = run.WaitForMainWindow();
-        // Wait for the first paint: the band's green at the client's corner.
-        const CPixelRect client = ClientRectOnScreen(window);
-        const CPixelRect corner{client.left + 1, client.top + 1, 1, 1};
-        WaitUntil(kBoxPaintTimeout, [&] { return CaptureScreen(corner).At(0, 0) == kBandColour; });
-        const CImage image = CaptureScreen(WindowRectOf(window));
-        report.Expect(SaveBmp(image, out), L"screenshot saved to " + out);
+        const CWindowPicture picture = CapturePaintedWindow(window, kBoxPaintTimeout);
+        if (report.Expect(picture.image.has_value(), L"every control of the window painted", picture.unpainted)) {
+            report.Expect(SaveBmp(*picture.image, out), L"screenshot saved to " + out);
+        }
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         run.ExpectExit(L"tool closed after the screenshot");
     } catch (const std::exception& error) {
