@@ -18,6 +18,7 @@ using CGdiObject = CUniqueHandle<NullHandleTraits<HGDIOBJ, &::DeleteObject>>;
 // A device context made by CreateCompatibleDC.
 using CMemoryDC = CUniqueHandle<NullHandleTraits<HDC, &::DeleteDC>>;
 using CModuleHandle = CUniqueHandle<NullHandleTraits<HMODULE, &::FreeLibrary>>;
+using CWindowsHook = CUniqueHandle<NullHandleTraits<HHOOK, &::UnhookWindowsHookEx>>;
 
 // Memory committed in another process by VirtualAllocEx, released there when
 // the object goes. It does not own the process handle, which must outlive it.

@@ -1,11 +1,13 @@
 #pragma once
 
-// The calls the test driver makes into kirva_probe.dll, which it loads into the
-// program under test. Each call is an export of the probe that serves as a
-// thread start routine: the driver writes a request into the target's memory,
-// runs the export there with CreateRemoteThread and the request's address as
-// its argument, and reads the request back once the thread has ended. The
-// thread's exit code is 0 or the Win32 error code of what went wrong.
+// The calls the test driver makes into kirva_probe.dll in the program under
+// test. The driver sets the probe's KirvaProbeCallHook as a WH_CALLWNDPROC
+// hook on the program's window thread, which makes the system load the probe
+// there. For each call it writes a CProbeCall and the call's request into the
+// program's memory and sends a window of that thread kCallMessage with the
+// CProbeCall's address as lParam; the hook runs the named export on the
+// request there and then, and the driver reads both back once the message is
+// answered. An export's result is 0 or the Win32 error code of what went wrong.
 //
 // The requests are plain structs of fixed size, laid out the same in both
 // programs because both are built by the same compiler for x64.
@@ -15,6 +17,22 @@
 #include <cstdint>
 
 namespace kirva::probe {
+
+inline constexpr wchar_t kCallMessage[] = L"KirvaProbeCall";
+inline constexpr char kCallHook[] = "KirvaProbeCallHook";
+
+// CProbeCall::state
+inline constexpr DWORD kCallNotTaken = 0; // the hook never saw the message
+inline constexpr DWORD kCallDone = 1;
+inline constexpr DWORD kCallNoSuchExport = 2;
+
+struct CProbeCall {
+    char exportName[64];
+    std::uint64_t request; // its address in the program
+    // Results.
+    DWORD state;
+    DWORD result; // the export's, once state is kCallDone
+};
 
 // Redirects the main module's import of a function to a hook in the probe
 // that counts the calls and passes them on. With failByName, a call whose
