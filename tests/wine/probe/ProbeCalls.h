@@ -35,7 +35,9 @@ struct CProbeCall {
 };
 
 // Redirects the main module's import of a function to a hook in the probe
-// that counts the calls and passes them on. With failByName, a call whose
+// that counts the calls and passes them on. Of SystemParametersInfoW only the
+// pointer reload (SPI_SETCURSORS) is counted, and those of its calls whose
+// fWinIni is not 0 are flagged. With failByName, a call whose
 // second argument (the value name of RegSetValueExW) equals failName returns
 // failError instead, without reaching the function. Asked again for the same
 // function, the hook stays and takes the new rule.
@@ -47,11 +49,12 @@ struct CHookRequest {
     BOOL failByName;
     DWORD failError;
     wchar_t failName[256];
-    // Results: the DLL the import names, and where the hook's two counters
-    // (LONG) lie in the target's memory, for ReadProcessMemory.
+    // Results: the DLL the import names, and where the hook's counters (LONG)
+    // lie in the target's memory, for ReadProcessMemory.
     char dll[64];
     std::uint64_t callsAddress;
     std::uint64_t failuresAddress;
+    std::uint64_t flaggedAddress;
 };
 
 // The font a window of the target uses: WM_GETFONT, then GetObjectW.
