@@ -1,10 +1,16 @@
 #include "Probe.h"
 
+#include <psapi.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Answering.h"
 #include "Handles.h"
@@ -95,50 +101,81 @@ void HookThread(DWORD threadId) {
     hooks.emplace(threadId, std::move(handle));
 }
 
-CRemoteMemory CopyToRemote(HANDLE process, const void* data, std::size_t size) {
-    CRemoteMemory memory(process, VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    if (!memory) {
-        throw std::runtime_error(ErrorText("VirtualAllocEx", GetLastError()));
+// The load address of a DLL in the process, by its file name.
+std::optional<std::uintptr_t> RemoteModuleBase(HANDLE process, const wchar_t* fileName) {
+    std::vector<HMODULE> modules(1024);
+    DWORD needed = 0;
+    if (!EnumProcessModulesEx(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
+                              LIST_MODULES_ALL)) {
+        throw std::runtime_error(ErrorText("EnumProcessModulesEx", GetLastError()));
     }
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    for (HMODULE module : modules) {
+        wchar_t name[MAX_PATH] = {};
+        GetModuleBaseNameW(process, module, name, MAX_PATH);
+        if (EqualsNoCase(name, fileName)) {
+            return reinterpret_cast<std::uintptr_t>(module);
+        }
+    }
+    return std::nullopt;
+}
+
+// Where the probe's call area lies in the process. The probe is loaded there
+// when the hooked thread first handles a sent message.
+std::uintptr_t RemoteCallArea(HANDLE process, HWND window) {
+    std::optional<std::uintptr_t> base = RemoteModuleBase(process, kProbeFileName);
+    if (!base) {
+        if (!SendAndRecord(window, WM_NULL, 0, 0)) {
+            throw std::runtime_error("the target's window did not answer while " + Utf8(kProbeFileName) +
+                                     " was to be loaded");
+        }
+        base = RemoteModuleBase(process, kProbeFileName);
+    }
+    if (!base) {
+        throw std::runtime_error("the window hook did not load " + Utf8(kProbeFileName) + " into the target");
+    }
+    HMODULE local = LocalProbe();
+    const auto area = reinterpret_cast<std::uintptr_t>(
+        reinterpret_cast<void*>(GetProcAddress(local, probe::kCallArea)));
+    if (area == 0) {
+        throw std::runtime_error(Utf8(kProbeFileName) + " has no export " + probe::kCallArea);
+    }
+    return *base + (area - reinterpret_cast<std::uintptr_t>(local));
+}
+
+void WriteRemote(HANDLE process, std::uintptr_t address, const void* data, std::size_t size) {
     SIZE_T written = 0;
-    if (!WriteProcessMemory(process, memory.Get(), data, size, &written) || written != size) {
-        throw std::runtime_error(ErrorText("WriteProcessMemory", GetLastError()));
+    if (!WriteProcessMemory(process, reinterpret_cast<LPVOID>(address), data, size, &written) || written != size) {
+        throw std::runtime_error(ErrorText("WriteProcessMemory at " + std::to_string(address), GetLastError()));
     }
-    return memory;
 }
 
 } // namespace
 
 DWORD CallProbe(HANDLE process, const char* exportName, void* request, std::size_t size) {
+    probe::CCallArea call{};
+    const std::string name = exportName;
+    if (name.size() >= std::size(call.exportName) || size > sizeof(call.request)) {
+        throw std::runtime_error("the call " + name + " does not fit the probe's call area");
+    }
     HWND window = ShownWindowOf(process);
     HookThread(GetWindowThreadProcessId(window, nullptr));
+    const std::uintptr_t area = RemoteCallArea(process, window);
 
-    CRemoteMemory remoteRequest = CopyToRemote(process, request, size);
-    probe::CProbeCall call{};
-    const std::string name = exportName;
-    if (name.size() >= std::size(call.exportName)) {
-        throw std::runtime_error("the export name " + name + " is too long for the probe");
-    }
     std::copy(name.begin(), name.end(), call.exportName);
-    call.request = reinterpret_cast<std::uintptr_t>(remoteRequest.Get());
-    CRemoteMemory remoteCall = CopyToRemote(process, &call, sizeof(call));
-
+    std::memcpy(call.request, request, size);
+    WriteRemote(process, area, &call, offsetof(probe::CCallArea, request) + size);
     static const UINT callMessage = RegisterWindowMessageW(probe::kCallMessage);
-    if (!SendAndRecord(window, callMessage, 0, reinterpret_cast<LPARAM>(remoteCall.Get()))) {
-        // The hook may still run the call later: leave its memory in place.
-        remoteRequest.Release();
-        remoteCall.Release();
-        throw std::runtime_error(std::string(exportName) + ": the target's window did not answer the probe's call");
+    if (!SendAndRecord(window, callMessage, 0, 0)) {
+        throw std::runtime_error(name + ": the target's window did not answer the probe's call");
     }
-    ReadRemote(process, reinterpret_cast<std::uintptr_t>(remoteCall.Get()), &call, sizeof(call));
+    ReadRemote(process, area, &call, offsetof(probe::CCallArea, request) + size);
     switch (call.state) {
     case probe::kCallDone: break;
-    case probe::kCallNoSuchExport: throw std::runtime_error(Utf8(kProbeFileName) + " has no export " + exportName);
-    default:
-        throw std::runtime_error(std::string(exportName) + ": the probe's hook did not run in the target (" +
-                                 Utf8(kProbeFileName) + " not loaded there)");
+    case probe::kCallNoSuchExport: throw std::runtime_error(Utf8(kProbeFileName) + " has no export " + name);
+    default: throw std::runtime_error(name + ": the probe's hook did not run in the target");
     }
-    ReadRemote(process, reinterpret_cast<std::uintptr_t>(remoteRequest.Get()), request, size);
+    std::memcpy(request, call.request, size);
     return call.result;
 }
 

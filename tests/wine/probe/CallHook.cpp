@@ -2,18 +2,24 @@
 // driver sets on the program's window thread. The system loads the probe into
 // the program the first time that thread handles a sent message, and the hook
 // runs each call there, when the thread takes sent messages, that is, between
-// two pieces of its own work.
+// two pieces of its own work. The driver hands the calls over in the probe's
+// own memory, with WriteProcessMemory and ReadProcessMemory.
 //
-// A thread the driver would start in the program (CreateRemoteThread) is no
-// safe way in under Wine: its creation is handed to the program by a signal
-// that may land while the program is inside the C library's allocator (in the
-// middle of a paint, say), and starting the thread allocates again, which
-// deadlocks the process or corrupts its heap.
+// Nothing is started in the program from outside: under Wine, a thread that
+// the driver creates in it (CreateRemoteThread) is started by the program on
+// a signal, which may land while the program is inside the C library's
+// allocator (in the middle of a paint, say); starting the thread allocates
+// again, which deadlocks the process or corrupts its heap. Memory committed
+// there from outside (VirtualAllocEx) is committed on the same kind of
+// signal, so the calls travel in the probe's own memory instead.
 
 #include <cstring>
 #include <iterator>
 
 #include "tests/wine/probe/ProbeCalls.h"
+
+extern "C" __declspec(dllexport) kirva::probe::CCallArea KirvaProbeCallArea;
+kirva::probe::CCallArea KirvaProbeCallArea{};
 
 namespace {
 
@@ -26,16 +32,18 @@ HMODULE ThisModule() {
     return module;
 }
 
-void Run(kirva::probe::CProbeCall& call) {
+void Run(kirva::probe::CCallArea& call) {
     call.exportName[std::size(call.exportName) - 1] = '\0';
     // Only the probe's own exports are called, never another address.
     const auto probeExport = reinterpret_cast<ProbeExport>(
         reinterpret_cast<void*>(GetProcAddress(ThisModule(), call.exportName)));
-    if (probeExport == nullptr || std::strncmp(call.exportName, "KirvaProbe", 10) != 0) {
+    if (probeExport == nullptr || std::strncmp(call.exportName, "KirvaProbe", 10) != 0 ||
+        std::strcmp(call.exportName, kirva::probe::kCallHook) == 0 ||
+        std::strcmp(call.exportName, kirva::probe::kCallArea) == 0) {
         call.state = kirva::probe::kCallNoSuchExport;
         return;
     }
-    call.result = probeExport(reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.request)));
+    call.result = probeExport(call.request);
     call.state = kirva::probe::kCallDone;
 }
 
@@ -43,11 +51,9 @@ void Run(kirva::probe::CProbeCall& call) {
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK KirvaProbeCallHook(int code, WPARAM wParam, LPARAM lParam) {
     static const UINT callMessage = RegisterWindowMessageW(kirva::probe::kCallMessage);
-    if (code == HC_ACTION && lParam != 0) {
-        const auto& message = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (callMessage != 0 && message.message == callMessage && message.lParam != 0) {
-            Run(*reinterpret_cast<kirva::probe::CProbeCall*>(message.lParam));
-        }
+    if (code == HC_ACTION && lParam != 0 && callMessage != 0 &&
+        reinterpret_cast<const CWPSTRUCT*>(lParam)->message == callMessage) {
+        Run(KirvaProbeCallArea);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -3,11 +3,13 @@
 // The calls the test driver makes into kirva_probe.dll in the program under
 // test. The driver sets the probe's KirvaProbeCallHook as a WH_CALLWNDPROC
 // hook on the program's window thread, which makes the system load the probe
-// there. For each call it writes a CProbeCall and the call's request into the
-// program's memory and sends a window of that thread kCallMessage with the
-// CProbeCall's address as lParam; the hook runs the named export on the
-// request there and then, and the driver reads both back once the message is
-// answered. An export's result is 0 or the Win32 error code of what went wrong.
+// there the next time that thread handles a sent message. For each call the
+// driver writes the export's name and the request into the probe's call area
+// (the exported KirvaProbeCallArea) with WriteProcessMemory and sends a window
+// of that thread kCallMessage; the hook runs the named export on the request
+// there and then, and the driver reads the area back once the message is
+// answered. An export's result is 0 or the Win32 error code of what went
+// wrong.
 //
 // The requests are plain structs of fixed size, laid out the same in both
 // programs because both are built by the same compiler for x64.
@@ -20,18 +22,20 @@ namespace kirva::probe {
 
 inline constexpr wchar_t kCallMessage[] = L"KirvaProbeCall";
 inline constexpr char kCallHook[] = "KirvaProbeCallHook";
+inline constexpr char kCallArea[] = "KirvaProbeCallArea";
 
-// CProbeCall::state
+// CCallArea::state
 inline constexpr DWORD kCallNotTaken = 0; // the hook never saw the message
 inline constexpr DWORD kCallDone = 1;
 inline constexpr DWORD kCallNoSuchExport = 2;
 
-struct CProbeCall {
+struct CCallArea {
     char exportName[64];
-    std::uint64_t request; // its address in the program
     // Results.
     DWORD state;
     DWORD result; // the export's, once state is kCallDone
+    // The request, at its start; the largest is well below this.
+    alignas(8) unsigned char request[4096];
 };
 
 // Redirects the main module's import of a function to a hook in the probe
