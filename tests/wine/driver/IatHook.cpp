@@ -39,8 +39,10 @@ CIatHook::CIatHook(HANDLE process, const std::string& functionName, bool failByN
     mDll = request.dll;
     mCallsAt = request.callsAddress;
     mFailuresAt = request.failuresAddress;
+    mFlaggedAt = request.flaggedAddress;
     mCallsBefore = CountAt(mCallsAt);
     mFailuresBefore = CountAt(mFailuresAt);
+    mFlaggedBefore = CountAt(mFlaggedAt);
 }
 
 CIatHook CIatHook::FailForValueName(HANDLE process, const std::string& functionName, const std::wstring& valueName,
@@ -59,5 +61,7 @@ DWORD CIatHook::CountAt(std::uintptr_t address) const {
 DWORD CIatHook::Calls() const { return CountAt(mCallsAt) - mCallsBefore; }
 
 DWORD CIatHook::Failures() const { return CountAt(mFailuresAt) - mFailuresBefore; }
+
+DWORD CIatHook::Flagged() const { return CountAt(mFlaggedAt) - mFlaggedBefore; }
 
 } // namespace kirva::wine

@@ -27,9 +27,12 @@ public:
     // Counts calls and passes every one on.
     static CIatHook CountCalls(HANDLE process, const std::string& functionName);
 
-    // Calls that reached the hook, and calls it made fail.
+    // Calls that reached the hook, and calls it made fail. Of
+    // SystemParametersInfoW only the pointer reloads (SPI_SETCURSORS) count;
+    // Flagged() gives those of them whose fWinIni was not 0.
     [[nodiscard]] DWORD Calls() const;
     [[nodiscard]] DWORD Failures() const;
+    [[nodiscard]] DWORD Flagged() const;
     [[nodiscard]] const std::string& Dll() const { return mDll; }
 
 private:
@@ -41,8 +44,10 @@ private:
     HANDLE mProcess;
     std::uintptr_t mCallsAt = 0;
     std::uintptr_t mFailuresAt = 0;
+    std::uintptr_t mFlaggedAt = 0;
     DWORD mCallsBefore = 0;
     DWORD mFailuresBefore = 0;
+    DWORD mFlaggedBefore = 0;
     std::string mDll;
 };
 

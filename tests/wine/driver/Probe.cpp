@@ -3,20 +3,25 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Answering.h"
 #include "Handles.h"
 #include "Text.h"
+#include "tests/wine/probe/ProbeCalls.h"
 
 namespace kirva::wine {
 
 namespace {
 
 constexpr wchar_t kProbeFileName[] = L"kirva_probe.dll";
-constexpr DWORD kRemoteThreadTimeoutMs = 5000;
 
 std::string ErrorText(const std::string& what, DWORD error) {
     return what + " failed with error " + std::to_string(error);
@@ -39,6 +44,63 @@ std::wstring ProbePath() {
     return path.substr(0, path.find_last_of(L'\\') + 1) + kProbeFileName;
 }
 
+// The probe mapped into the driver as well, without running its start-up code
+// or loading its imports: the hook is set by its address here, and the system
+// loads the probe by the module's file name into the target.
+HMODULE LocalProbe() {
+    static const CModuleHandle local(LoadLibraryExW(ProbePath().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+    if (!local) {
+        throw std::runtime_error(ErrorText("LoadLibraryExW of " + Utf8(ProbePath()), GetLastError()));
+    }
+    return local.Get();
+}
+
+struct CWindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM parameter) {
+    auto& search = *reinterpret_cast<CWindowSearch*>(parameter);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == search.processId && IsWindowVisible(window) != FALSE) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A shown window of the process: the main window or a box of it, both on the
+// thread that runs the program's window work.
+HWND ShownWindowOf(HANDLE process) {
+    CWindowSearch search{GetProcessId(process), nullptr};
+    EnumWindows(&FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        throw std::runtime_error("the target shows no window whose thread could take the probe's calls");
+    }
+    return search.found;
+}
+
+// Sets the probe's hook on the thread once; the hooks stay until the driver
+// ends, as the probe stays in the target.
+void HookThread(DWORD threadId) {
+    static std::map<DWORD, CWindowsHook> hooks;
+    if (hooks.contains(threadId)) {
+        return;
+    }
+    const auto hook = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(LocalProbe(), probe::kCallHook)));
+    if (hook == nullptr) {
+        throw std::runtime_error(Utf8(kProbeFileName) + " has no export " + probe::kCallHook);
+    }
+    CWindowsHook handle(SetWindowsHookExW(WH_CALLWNDPROC, hook, LocalProbe(), threadId));
+    if (!handle) {
+        throw std::runtime_error(ErrorText("SetWindowsHookExW on the target's window thread", GetLastError()));
+    }
+    hooks.emplace(threadId, std::move(handle));
+}
+
 // The load address of a DLL in the process, by its file name.
 std::optional<std::uintptr_t> RemoteModuleBase(HANDLE process, const wchar_t* fileName) {
     std::vector<HMODULE> modules(1024);
@@ -58,86 +120,63 @@ std::optional<std::uintptr_t> RemoteModuleBase(HANDLE process, const wchar_t* fi
     return std::nullopt;
 }
 
-CRemoteMemory CopyToRemote(HANDLE process, const void* data, std::size_t size) {
-    CRemoteMemory memory(process, VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    if (!memory) {
-        throw std::runtime_error(ErrorText("VirtualAllocEx", GetLastError()));
+// Where the probe's call area lies in the process. The probe is loaded there
+// when the hooked thread first handles a sent message.
+std::uintptr_t RemoteCallArea(HANDLE process, HWND window) {
+    std::optional<std::uintptr_t> base = RemoteModuleBase(process, kProbeFileName);
+    if (!base) {
+        if (!SendAndRecord(window, WM_NULL, 0, 0)) {
+            throw std::runtime_error("the target's window did not answer while " + Utf8(kProbeFileName) +
+                                     " was to be loaded");
+        }
+        base = RemoteModuleBase(process, kProbeFileName);
     }
+    if (!base) {
+        throw std::runtime_error("the window hook did not load " + Utf8(kProbeFileName) + " into the target");
+    }
+    HMODULE local = LocalProbe();
+    const auto area = reinterpret_cast<std::uintptr_t>(
+        reinterpret_cast<void*>(GetProcAddress(local, probe::kCallArea)));
+    if (area == 0) {
+        throw std::runtime_error(Utf8(kProbeFileName) + " has no export " + probe::kCallArea);
+    }
+    return *base + (area - reinterpret_cast<std::uintptr_t>(local));
+}
+
+void WriteRemote(HANDLE process, std::uintptr_t address, const void* data, std::size_t size) {
     SIZE_T written = 0;
-    if (!WriteProcessMemory(process, memory.Get(), data, size, &written) || written != size) {
-        throw std::runtime_error(ErrorText("WriteProcessMemory", GetLastError()));
+    if (!WriteProcessMemory(process, reinterpret_cast<LPVOID>(address), data, size, &written) || written != size) {
+        throw std::runtime_error(ErrorText("WriteProcessMemory at " + std::to_string(address), GetLastError()));
     }
-    return memory;
-}
-
-// Runs start(parameter) on a new thread of the process and returns the
-// thread's exit code once it has ended.
-DWORD RunRemoteThread(HANDLE process, std::uintptr_t start, CRemoteMemory& parameter, const std::string& what) {
-    CKernelHandle thread(CreateRemoteThread(process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(start),
-                                            parameter.Get(), 0, nullptr));
-    if (!thread) {
-        throw std::runtime_error(ErrorText("CreateRemoteThread for " + what, GetLastError()));
-    }
-    if (WaitForSingleObject(thread.Get(), kRemoteThreadTimeoutMs) != WAIT_OBJECT_0) {
-        // The thread may still be using its parameter: leave it in place.
-        parameter.Release();
-        throw std::runtime_error(what + " in the target did not finish within 5 s");
-    }
-    DWORD code = 0;
-    GetExitCodeThread(thread.Get(), &code);
-    return code;
-}
-
-std::uintptr_t RemoteProcAddress(HANDLE process, const wchar_t* dll, const char* function) {
-    HMODULE local = GetModuleHandleW(dll);
-    const auto address = reinterpret_cast<std::uintptr_t>(reinterpret_cast<void*>(GetProcAddress(local, function)));
-    const std::optional<std::uintptr_t> remote = RemoteModuleBase(process, dll);
-    if (local == nullptr || address == 0 || !remote) {
-        throw std::runtime_error("no " + std::string(function) + " of " + Utf8(dll) + " in the driver or the target");
-    }
-    return *remote + (address - reinterpret_cast<std::uintptr_t>(local));
-}
-
-// The probe's load address in the process, where it is loaded on first use.
-std::uintptr_t LoadProbe(HANDLE process) {
-    if (const std::optional<std::uintptr_t> base = RemoteModuleBase(process, kProbeFileName)) {
-        return *base;
-    }
-    const std::wstring path = ProbePath();
-    CRemoteMemory remotePath = CopyToRemote(process, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-    RunRemoteThread(process, RemoteProcAddress(process, L"kernel32.dll", "LoadLibraryW"), remotePath, "LoadLibraryW");
-    // The thread's exit code holds only the low half of the module handle,
-    // so the module is looked up again instead.
-    if (const std::optional<std::uintptr_t> base = RemoteModuleBase(process, kProbeFileName)) {
-        return *base;
-    }
-    throw std::runtime_error("LoadLibraryW in the target did not load " + Utf8(path));
-}
-
-// Where an export lies in the probe, counted from its load address. The probe
-// is mapped into the driver as well, without running its start-up code or
-// loading its imports, only to read its export table.
-std::uintptr_t ExportOffset(const char* exportName) {
-    static const CModuleHandle local(LoadLibraryExW(ProbePath().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
-    if (!local) {
-        throw std::runtime_error(ErrorText("LoadLibraryExW of " + Utf8(ProbePath()), GetLastError()));
-    }
-    const auto address = reinterpret_cast<std::uintptr_t>(
-        reinterpret_cast<void*>(GetProcAddress(local.Get(), exportName)));
-    if (address == 0) {
-        throw std::runtime_error(Utf8(kProbeFileName) + " has no export " + exportName);
-    }
-    return address - reinterpret_cast<std::uintptr_t>(local.Get());
 }
 
 } // namespace
 
 DWORD CallProbe(HANDLE process, const char* exportName, void* request, std::size_t size) {
-    const std::uintptr_t start = LoadProbe(process) + ExportOffset(exportName);
-    CRemoteMemory remoteRequest = CopyToRemote(process, request, size);
-    const DWORD code = RunRemoteThread(process, start, remoteRequest, exportName);
-    ReadRemote(process, reinterpret_cast<std::uintptr_t>(remoteRequest.Get()), request, size);
-    return code;
+    probe::CCallArea call{};
+    const std::string name = exportName;
+    if (name.size() >= std::size(call.exportName) || size > sizeof(call.request)) {
+        throw std::runtime_error("the call " + name + " does not fit the probe's call area");
+    }
+    HWND window = ShownWindowOf(process);
+    HookThread(GetWindowThreadProcessId(window, nullptr));
+    const std::uintptr_t area = RemoteCallArea(process, window);
+
+    std::copy(name.begin(), name.end(), call.exportName);
+    std::memcpy(call.request, request, size);
+    WriteRemote(process, area, &call, offsetof(probe::CCallArea, request) + size);
+    static const UINT callMessage = RegisterWindowMessageW(probe::kCallMessage);
+    if (!SendAndRecord(window, callMessage, 0, 0)) {
+        throw std::runtime_error(name + ": the target's window did not answer the probe's call");
+    }
+    ReadRemote(process, area, &call, offsetof(probe::CCallArea, request) + size);
+    switch (call.state) {
+    case probe::kCallDone: break;
+    case probe::kCallNoSuchExport: throw std::runtime_error(Utf8(kProbeFileName) + " has no export " + name);
+    default: throw std::runtime_error(name + ": the probe's hook did not run in the target");
+    }
+    std::memcpy(request, call.request, size);
+    return call.result;
 }
 
 void ReadRemote(HANDLE process, std::uintptr_t address, void* data, std::size_t size) {

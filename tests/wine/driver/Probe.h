@@ -1,9 +1,9 @@
 #pragma once
 
-// kirva_probe.dll in the program under test: loaded there on first use, with
-// a thread of the target's own on LoadLibraryW, and called through its
-// exports the same way (see tests/wine/probe/ProbeCalls.h). It answers what
-// only the target's own process can, and hooks its imports.
+// kirva_probe.dll in the program under test: loaded there on first use by a
+// window hook on the target's window thread, and called through that hook
+// (see tests/wine/probe/ProbeCalls.h). It answers what only the target's own
+// process can, and hooks its imports.
 
 #include <windows.h>
 
@@ -13,11 +13,12 @@
 
 namespace kirva::wine {
 
-// Runs the probe's export exportName on a new thread of the process, with a
-// copy of request in the process's memory as its argument, and copies the
-// request back as the export left it. Returns the export's exit code: 0 or
+// Runs the probe's export exportName on the window thread of the process,
+// with a copy of request in the process's memory as its argument, and copies
+// the request back as the export left it. Returns the export's result: 0 or
 // the Win32 error code of what failed there. Throws std::runtime_error when
-// the probe cannot be loaded or called, or the call does not end within 5 s.
+// the process shows no window, the probe cannot be loaded or called there, or
+// the window leaves the call unanswered up to the not-responding mark.
 DWORD CallProbe(HANDLE process, const char* exportName, void* request, std::size_t size);
 
 template <typename TRequest>

@@ -30,7 +30,11 @@ void CRegistryCalls::Expect(CReport& report, const CExpectedCalls& expected, con
                 what + L": pointer key created or opened (RegCreateKeyExW)");
     ExpectCount(report, expected.writes, mWrites.Calls(), what + L": values written (RegSetValueExW)");
     ExpectCount(report, expected.refused, mWrites.Failures(), what + L": value writes refused");
-    ExpectCount(report, expected.reloads, mReloads.Calls(), what + L": pointer reloads requested");
+    ExpectCount(report, expected.reloads, mReloads.Calls(), what + L": pointer reloads requested (SPI_SETCURSORS)");
+    if (expected.reloads) {
+        // A reload neither writes the user's profile nor broadcasts a change.
+        report.ExpectEqual(what + L": pointer reloads with fWinIni not 0", 0, mReloads.Flagged());
+    }
     ExpectCount(report, expected.closes, mCloses.Calls(), what + L": pointer key closed (RegCloseKey)");
 }
 

@@ -21,7 +21,7 @@ struct CExpectedCalls {
     std::optional<DWORD> creates = std::nullopt; // RegCreateKeyExW: the pointer key created or opened
     std::optional<DWORD> writes = std::nullopt;  // RegSetValueExW, refused ones included
     std::optional<DWORD> refused = std::nullopt; // writes the injected failure refused
-    std::optional<DWORD> reloads = std::nullopt; // SystemParametersInfoW: the pointers reloaded
+    std::optional<DWORD> reloads = std::nullopt; // SystemParametersInfoW(SPI_SETCURSORS), each with fWinIni 0
     std::optional<DWORD> closes = std::nullopt;  // RegCloseKey
 };
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -25,6 +26,7 @@ struct CHookState {
     std::atomic<void*> original{nullptr};
     std::atomic<LONG> calls{0};
     std::atomic<LONG> failures{0};
+    std::atomic<LONG> flagged{0};
     std::atomic<bool> failByName{false};
     DWORD failError = 0;
     wchar_t failName[std::size(CHookRequest{}.failName)] = {};
@@ -70,7 +72,19 @@ struct CHook {
     static inline CHookState state;
 
     static TResult Call(TArgs... args) {
-        state.calls.fetch_add(1);
+        if constexpr (std::string_view(Function.text) == "SystemParametersInfoW") {
+            // The program asks this function other questions too (High
+            // Contrast, the work area); only the pointer reload counts, and
+            // it is flagged when it asks to write the profile or broadcast.
+            if (std::get<0>(std::tie(args...)) == SPI_SETCURSORS) {
+                state.calls.fetch_add(1);
+                if (std::get<3>(std::tie(args...)) != 0) {
+                    state.flagged.fetch_add(1);
+                }
+            }
+        } else {
+            state.calls.fetch_add(1);
+        }
         if constexpr (std::is_integral_v<TResult> && SecondIsText<TArgs...>()) {
             if (state.Fails(std::get<1>(std::tie(args...)))) {
                 state.failures.fetch_add(1);
@@ -154,5 +168,6 @@ extern "C" __declspec(dllexport) DWORD WINAPI KirvaProbeHookImport(void* paramet
     std::strncpy(request.dll, import.dll, std::size(request.dll) - 1);
     request.callsAddress = reinterpret_cast<std::uintptr_t>(&state.calls);
     request.failuresAddress = reinterpret_cast<std::uintptr_t>(&state.failures);
+    request.flaggedAddress = reinterpret_cast<std::uintptr_t>(&state.flagged);
     return ERROR_SUCCESS;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
-// The calls the test driver makes into kirva_probe.dll, which it loads into the
-// program under test. Each call is an export of the probe that serves as a
-// thread start routine: the driver writes a request into the target's memory,
-// runs the export there with CreateRemoteThread and the request's address as
-// its argument, and reads the request back once the thread has ended. The
-// thread's exit code is 0 or the Win32 error code of what went wrong.
+// The calls the test driver makes into kirva_probe.dll in the program under
+// test. The driver sets the probe's KirvaProbeCallHook as a WH_CALLWNDPROC
+// hook on the program's window thread, which makes the system load the probe
+// there the next time that thread handles a sent message. For each call the
+// driver writes the export's name and the request into the probe's call area
+// (the exported KirvaProbeCallArea) with WriteProcessMemory and sends a window
+// of that thread kCallMessage; the hook runs the named export on the request
+// there and then, and the driver reads the area back once the message is
+// answered. An export's result is 0 or the Win32 error code of what went
+// wrong.
 //
 // The requests are plain structs of fixed size, laid out the same in both
 // programs because both are built by the same compiler for x64.
@@ -16,8 +20,28 @@
 
 namespace kirva::probe {
 
+inline constexpr wchar_t kCallMessage[] = L"KirvaProbeCall";
+inline constexpr char kCallHook[] = "KirvaProbeCallHook";
+inline constexpr char kCallArea[] = "KirvaProbeCallArea";
+
+// CCallArea::state
+inline constexpr DWORD kCallNotTaken = 0; // the hook never saw the message
+inline constexpr DWORD kCallDone = 1;
+inline constexpr DWORD kCallNoSuchExport = 2;
+
+struct CCallArea {
+    char exportName[64];
+    // Results.
+    DWORD state;
+    DWORD result; // the export's, once state is kCallDone
+    // The request, at its start; the largest is well below this.
+    alignas(8) unsigned char request[4096];
+};
+
 // Redirects the main module's import of a function to a hook in the probe
-// that counts the calls and passes them on. With failByName, a call whose
+// that counts the calls and passes them on. Of SystemParametersInfoW only the
+// pointer reload (SPI_SETCURSORS) is counted, and those of its calls whose
+// fWinIni is not 0 are flagged. With failByName, a call whose
 // second argument (the value name of RegSetValueExW) equals failName returns
 // failError instead, without reaching the function. Asked again for the same
 // function, the hook stays and takes the new rule.
@@ -29,11 +53,12 @@ struct CHookRequest {
     BOOL failByName;
     DWORD failError;
     wchar_t failName[256];
-    // Results: the DLL the import names, and where the hook's two counters
-    // (LONG) lie in the target's memory, for ReadProcessMemory.
+    // Results: the DLL the import names, and where the hook's counters (LONG)
+    // lie in the target's memory, for ReadProcessMemory.
     char dll[64];
     std::uint64_t callsAddress;
     std::uint64_t failuresAddress;
+    std::uint64_t flaggedAddress;
 };
 
 // The font a window of the target uses: WM_GETFONT, then GetObjectW.
