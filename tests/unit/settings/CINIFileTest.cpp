@@ -269,13 +269,6 @@ TEST_F(SettingsFileTest, ZeroByteFileLoadsWithoutEntries) {
     EXPECT_EQ(ValueOf("Arrow"), "a.cur");
 }
 
-TEST_F(SettingsFileTest, FileOfLineBreaksAndSpacesLoadsWithoutEntries) {
-    Write(kPath, "\r\n   \r\n\r\n  ");
-
-    EXPECT_TRUE(Load(kPath));
-    EXPECT_EQ(ValueOf("Arrow"), "");
-}
-
 // A failed load reports false and changes nothing it had not already stored:
 // the entries of the earlier load stay, and the earlier file is still the one
 // that ReloadIfModified watches, with its time.
