@@ -16,7 +16,6 @@
 
 #include "common/CAppError.h"
 #include "common/MCommon.h"
-#include "common/MErrors.h"
 #include "fuzz/MFuzzCheck.h"
 
 namespace {
@@ -67,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(joined == expected, "the join differs from the model");
     } catch (const kirva::CAppError& error) {
         Check(overflows, "a join within the limit failed");
-        Check(error.Number() == kirva::kErrOverflow, "the overflow error has another number");
         Check(error.Number() == 6, "the overflow error is not number 6");
     }
     return 0;

@@ -5,7 +5,8 @@
 // A-Z letter case with the later spelling, and a later load adding to the
 // entries of the earlier one. Every entry of the model must be found, under
 // its own spelling and in other letter cases, and keys that the model does not
-// hold must yield the empty text.
+// hold must yield the empty text, among them keys with letters beyond A to Z
+// in the other case.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,27 @@ constexpr std::u16string_view kPath = u"C:\\Tool\\data\\KIRVA_pointer.ini";
 
 char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+// The other case of a letter beyond A to Z that code page 932 holds (the
+// full-width Latin, Greek and Cyrillic letters), which keys do not fold; any
+// other character as it is.
+char16_t OtherCaseBeyondAToZ(char16_t c) {
+    const struct {
+        char16_t upper;
+        char16_t lower;
+        char16_t count;
+    } alphabets[] = {
+        {u'\uFF21', u'\uFF41', 26}, {u'\u0391', u'\u03B1', 25}, {u'\u0410', u'\u0430', 32}, {u'\u0401', u'\u0451', 1}};
+    for (const auto& letters : alphabets) {
+        if (c >= letters.upper && c < letters.upper + letters.count) {
+            return static_cast<char16_t>(c - letters.upper + letters.lower);
+        }
+        if (c >= letters.lower && c < letters.lower + letters.count) {
+            return static_cast<char16_t>(c - letters.lower + letters.upper);
+        }
+    }
+    return c;
+}
 
 std::u16string Map(std::u16string text, char16_t (*change)(char16_t)) {
     for (char16_t& c : text) {
@@ -76,7 +98,9 @@ void CheckAgainstModel(const kirva::CINIFile& settings, const Model& model) {
     for (const auto& [key, value] : model) {
         Check(settings.Value(key) == value, "an entry of the model is not found under its key");
         Check(settings.Value(Map(key, Lower)) == value, "an entry is not found in lower case");
-        const std::u16string probes[] = {key + u"x", key.substr(0, key.size() - 1), u" " + key, key + u"\r"};
+        const std::u16string probes[] = {key + u"x", key.substr(0, key.size() - 1), u" " + key, key + u"\r",
+                                         // Other letters in the other case name another key.
+                                         Map(key, OtherCaseBeyondAToZ), Map(Map(key, Lower), OtherCaseBeyondAToZ)};
         for (const std::u16string& probe : probes) {
             Check(settings.Value(probe) == expected(probe), "a key the model does not hold yields a value");
         }

@@ -11,8 +11,14 @@ namespace {
 
 // The file is read this many bytes at a time, and the lines read are stored
 // before more is read: a load holds about two pieces of the file besides the
-// entries, whatever its length (but a longer line, which is held whole).
-constexpr std::size_t kPieceBytes = std::size_t{1024} * 1024U;
+// entries, whatever its length (but a longer line, which is held whole). A
+// build may take another size: the fuzz targets take a few bytes, so that
+// their short inputs cross pieces and hold lines longer than one.
+#ifndef KIRVA_SETTINGS_PIECE_BYTES
+#define KIRVA_SETTINGS_PIECE_BYTES 1048576
+#endif
+constexpr std::size_t kPieceBytes = KIRVA_SETTINGS_PIECE_BYTES;
+static_assert(kPieceBytes > 0, "a file is read in pieces of at least one byte");
 // A long line's decoded text becomes its entry's own with at most this much
 // room to spare; with more (double-byte characters) it is copied, exactly.
 constexpr std::size_t kMaxSpareUnits = 64;

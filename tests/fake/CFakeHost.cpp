@@ -84,12 +84,23 @@ std::vector<std::byte> WideRegSz(std::u16string_view text, bool withNul) {
 // changes or vanishes after the open is seen as it is at the read.
 class CFakeHost::CFakeFile : public CHostFile {
 public:
-    CFakeFile(CFakeHost& host, std::u16string path) : mHost(host), mPath(std::move(path)) { ++mHost.mOpenFiles; }
+    // The close line is built here, at the open, where running out of memory
+    // is an ordinary load failure; in the destructor it would end the program.
+    CFakeFile(CFakeHost& host, std::u16string path)
+        : mHost(host), mPath(std::move(path)), mCloseLine("close " + Utf8(mPath)) {
+        ++mHost.mOpenFiles;
+    }
     ~CFakeFile() override {
         --mHost.mOpenFiles;
-        const std::string line = "close " + Utf8(mPath);
-        mHost.Enter(line);
-        mHost.Leave(line);
+        // Recording the line allocates too, but only while calls are recorded,
+        // which a test that makes allocations fail turns off. Should it fail
+        // anyway, the log is marked incomplete instead of ending the program.
+        try {
+            mHost.Enter(mCloseLine);
+            mHost.Leave(mCloseLine);
+        } catch (...) {
+            mHost.mCallsIncomplete = true;
+        }
     }
 
     std::size_t Read(std::span<std::byte> buffer) override {
@@ -110,6 +121,7 @@ public:
 private:
     CFakeHost& mHost;
     std::u16string mPath;
+    std::string mCloseLine;
     std::size_t mPosition = 0;
 };
 
@@ -172,9 +184,16 @@ void CFakeHost::AfterCall(std::string call, std::function<void()> action) {
     mAfter.emplace_back(std::move(call), std::move(action));
 }
 
+const Calls& CFakeHost::AllCalls() const {
+    if (mCallsIncomplete) {
+        throw std::logic_error("a call could not be recorded: the log is incomplete");
+    }
+    return mCalls;
+}
+
 Calls CFakeHost::CallsStartingWith(std::initializer_list<std::string_view> prefixes) const {
     Calls matching;
-    for (const std::string& line : mCalls) {
+    for (const std::string& line : AllCalls()) {
         if (std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return line.starts_with(p); })) {
             matching.push_back(line);
         }
@@ -184,7 +203,7 @@ Calls CFakeHost::CallsStartingWith(std::initializer_list<std::string_view> prefi
 
 Calls CFakeHost::SchemeCalls() const {
     Calls matching;
-    for (const std::string& line : mCalls) {
+    for (const std::string& line : AllCalls()) {
         if (IsSchemeCall(line)) {
             matching.push_back(line);
         }
@@ -199,9 +218,9 @@ void CFakeHost::ClearCalls() {
     mSpiCalls.clear();
 }
 
-std::optional<CFakeHost::Fault> CFakeHost::Enter(std::string line) {
+const CFakeHost::Fault* CFakeHost::Enter(std::string_view line) {
     if (mRecordCalls) {
-        mCalls.push_back(line);
+        mCalls.emplace_back(line);
     }
     for (Fault& fault : mFaults) {
         if (fault.call == line && fault.timesLeft != 0) {
@@ -212,19 +231,19 @@ std::optional<CFakeHost::Fault> CFakeHost::Enter(std::string line) {
             if (fault.timesLeft > 0) {
                 --fault.timesLeft;
             }
-            return fault;
+            return &fault;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-void CFakeHost::EnterOrThrow(const std::string& line) {
-    if (auto fault = Enter(line)) {
+void CFakeHost::EnterOrThrow(std::string_view line) {
+    if (const Fault* fault = Enter(line)) {
         throw CAppError(fault->code, fault->description);
     }
 }
 
-void CFakeHost::Leave(const std::string& line) {
+void CFakeHost::Leave(std::string_view line) {
     for (auto& [call, action] : mAfter) {
         if (call == line) {
             action();
@@ -329,7 +348,7 @@ std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKe
                                security, result == 0, disposition == 0});
     const std::string root = key == kHkeyCurrentUser ? "HKCU" : Hex(static_cast<std::uint32_t>(key));
     const std::string line = "create " + root + "\\" + Utf8(subKey);
-    if (auto fault = Enter(line)) {
+    if (const Fault* fault = Enter(line)) {
         return fault->code;
     }
     if (key != kHkeyCurrentUser) {
@@ -347,7 +366,7 @@ std::int32_t CFakeHost::CreateRegistryKey(HostKey key, std::u16string_view subKe
 std::int32_t CFakeHost::SetRegistryValue(HostKey key, std::u16string_view valueName, std::uint32_t reserved,
                                          std::uint32_t type, std::span<const std::byte> data) {
     const std::string line = "set " + Utf8(valueName);
-    if (auto fault = Enter(line)) {
+    if (const Fault* fault = Enter(line)) {
         return fault->code;
     }
     auto open = mOpenKeys.find(key);
@@ -361,7 +380,7 @@ std::int32_t CFakeHost::SetRegistryValue(HostKey key, std::u16string_view valueN
 
 std::int32_t CFakeHost::CloseRegistryKey(HostKey key) {
     const std::string line = "closekey";
-    if (auto fault = Enter(line)) {
+    if (const Fault* fault = Enter(line)) {
         mOpenKeys.erase(key); // a failed close still gives the handle up
         return fault->code;
     }
@@ -376,7 +395,7 @@ std::int32_t CFakeHost::SetSystemParameter(std::uint32_t action, std::uint32_t u
                                            std::uint32_t winIni) {
     mSpiCalls.push_back({action, uiParam, pvParam ? std::optional<std::uint32_t>(*pvParam) : std::nullopt, winIni});
     const std::string line = "spi " + Hex(action);
-    if (auto fault = Enter(line)) {
+    if (Enter(line) != nullptr) {
         return 0;
     }
     Leave(line);

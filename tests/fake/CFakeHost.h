@@ -114,7 +114,8 @@ public:
     void AfterCall(std::string call, std::function<void()> action);
 
     // --- what was seen ----------------------------------------------------
-    const Calls& AllCalls() const { return mCalls; }
+    // Throws std::logic_error if a call could not be recorded.
+    const Calls& AllCalls() const;
     // Only the lines that start with one of prefixes, in order.
     Calls CallsStartingWith(std::initializer_list<std::string_view> prefixes) const;
     // The registry, reload and message box calls: what a pointer switch does.
@@ -160,17 +161,19 @@ private:
     };
     using ValueMap = std::map<std::u16string, RegValue>; // keyed by the folded name
 
-    // Records the call, then answers the injected fault for it, if any.
-    std::optional<Fault> Enter(std::string line);
+    // Records the call, then answers the injected fault for it, if any (null:
+    // none). Allocates only to record, and not at all while calls are not recorded.
+    const Fault* Enter(std::string_view line);
     // The same for a service that reports failure by throwing: the injected
     // fault is thrown as the host's error.
-    void EnterOrThrow(const std::string& line);
+    void EnterOrThrow(std::string_view line);
     // Runs the actions queued for after the call.
-    void Leave(const std::string& line);
+    void Leave(std::string_view line);
     static std::u16string Fold(std::u16string_view text);
 
     Calls mCalls;
     bool mRecordCalls = true;
+    bool mCallsIncomplete = false;
     std::vector<Fault> mFaults;
     std::vector<std::pair<std::string, std::function<void()>>> mAfter;
     std::map<std::u16string, FakeFile> mFiles; // keyed by the folded path

@@ -12,9 +12,20 @@
 // follows it. The bytes 0x80, 0xA0 and 0xFD-0xFF, which start no character,
 // map one to one to U+0080 and to U+F8F0-U+F8F3.
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace kirva::testing {
+
+// The bytes of a text, as the decoders take them.
+inline std::vector<std::byte> Bytes(std::string_view text) {
+    std::vector<std::byte> bytes;
+    for (const char c : text) {
+        bytes.push_back(static_cast<std::byte>(c));
+    }
+    return bytes;
+}
 
 struct Cp932Case {
     const char* name;

@@ -16,22 +16,17 @@
 #include <vector>
 
 #include "common/CAppError.h"
-#include "common/MErrors.h"
 #include "host/win32/CWin32Host.h"
 #include "host/win32/CWinHandle.h"
 #include "host/win32/MWideText.h"
 #include "tests/fake/MCp932Cases.h"
+#include "tests/unit/Expectations.h"
 
 namespace kirva {
 namespace {
 
-std::vector<std::byte> Bytes(std::string_view text) {
-    std::vector<std::byte> bytes;
-    for (const char c : text) {
-        bytes.push_back(static_cast<std::byte>(c));
-    }
-    return bytes;
-}
+using testing::Bytes;
+using testing::kAppTitle;
 
 // A fresh folder of its own for each test, removed afterwards.
 class CWin32HostTest : public ::testing::Test {
@@ -89,7 +84,7 @@ TEST_F(CWin32HostTest, ExecutableFactsRebuildTheModulePath) {
     EXPECT_NE(directory.back(), u'\\') << "only a drive's root keeps its backslash";
     EXPECT_EQ(baseName.find_first_of(u"\\."), std::u16string::npos);
     EXPECT_EQ(directory + u"\\" + baseName + u".exe", FromWide(module));
-    EXPECT_EQ(mHost.AppTitle(), u"KIRVA マウスポインタ切り替えツール");
+    EXPECT_EQ(mHost.AppTitle(), kAppTitle);
 }
 
 TEST_F(CWin32HostTest, FileExistsOnlyForPlainFiles) {
@@ -125,8 +120,8 @@ TEST_F(CWin32HostTest, FileLengthUpToTheLargestSigned32BitCount) {
         mHost.FileLength(WriteEmptyFileOfLength(L"too_large.ini", 0x80000000LL));
         FAIL() << "a 2 GiB file has no signed 32-bit length";
     } catch (const CAppError& error) {
-        EXPECT_EQ(error.Number(), kErrOverflow);
-        EXPECT_EQ(error.Description(), u"オーバーフローしました。");
+        EXPECT_EQ(error.Number(), 6);
+        EXPECT_EQ(error.Description(), testing::kOverflow);
     }
 }
 
@@ -262,18 +257,33 @@ struct CShownBox {
     std::wstring caption;
 };
 
-// How long the box may take to appear before the test counts it as a failure.
-// The reader goes on looking past it and still presses OK, so that a late
-// box fails the test instead of leaving it hanging in the modal loop.
-constexpr std::chrono::seconds kBoxAppearsWithin{10};
+// A box may be slow to appear on a machine busy with other work; that is no
+// fault. What fails the test is what the user would see as one: the thread
+// that shows the box leaving a message unanswered until the system marks it
+// as not responding (5 s), or answering on and on without ever showing the
+// box (at least 25 answers and 10 s, as the Wine cases' waits give up). So
+// the reader asks a window of that thread for an answer at each look; the
+// thread answers from the box's modal loop. It goes on looking past either
+// failure and still presses OK, so that the test fails instead of hanging
+// in the modal loop.
+constexpr UINT kNotRespondingAfterMs = 5000;
+constexpr int kAnswersBeforeGivingUp = 25;
+constexpr std::chrono::seconds kGivesUpAfter{10};
+
+using CWindowHandle = CUniqueHandle<NullHandleTraits<HWND, &::DestroyWindow>>;
 
 CShownBox ShowAndReadBox(CWin32Host& host, std::u16string_view text, std::u16string_view caption) {
     CShownBox shown;
     const DWORD mainThreadId = ::GetCurrentThreadId();
+    const CWindowHandle answering(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                                    ::GetModuleHandleW(nullptr), nullptr));
+    EXPECT_TRUE(answering) << "no window to ask for answers";
     std::atomic<bool> done{false};
+    bool unanswered = false;
     bool late = false;
+    int answers = 0;
     std::thread reader([&] {
-        const auto deadline = std::chrono::steady_clock::now() + kBoxAppearsWithin;
+        const auto start = std::chrono::steady_clock::now();
         while (!done.load()) {
             HWND box = nullptr;
             ::EnumThreadWindows(
@@ -297,14 +307,25 @@ CShownBox ShowAndReadBox(CWin32Host& host, std::u16string_view text, std::u16str
                 ::PostMessageW(box, WM_COMMAND, IDOK, 0);
                 return;
             }
-            late = late || std::chrono::steady_clock::now() >= deadline;
+            DWORD_PTR result = 0;
+            if (::SendMessageTimeoutW(answering.Get(), WM_NULL, 0, 0, SMTO_NORMAL, kNotRespondingAfterMs, &result) !=
+                0) {
+                ++answers;
+            } else if (!done.load()) {
+                unanswered = true;
+            }
+            late = late ||
+                   (answers >= kAnswersBeforeGivingUp && std::chrono::steady_clock::now() - start >= kGivesUpAfter);
             ::Sleep(20);
         }
     });
     const std::int32_t button = host.ShowMessageBox(text, MB_OK | MB_ICONERROR, caption);
     done.store(true);
     reader.join();
-    EXPECT_FALSE(late) << "the box appeared only after " << kBoxAppearsWithin.count() << " s, or never";
+    EXPECT_FALSE(unanswered) << "the thread showing the box left a message unanswered for "
+                             << kNotRespondingAfterMs / 1000 << " s: the system's not-responding mark";
+    EXPECT_FALSE(late) << "the thread answered " << answers << " messages over " << kGivesUpAfter.count()
+                       << " s and more, and showed no box";
     EXPECT_EQ(button, IDOK);
     return shown;
 }
@@ -318,8 +339,8 @@ TEST_F(CWin32HostTest, MessageBoxShowsTheWholeTextWithControlsMadeVisible) {
         std::u16string text;
         std::wstring shown;
     } cases[] = {
-        {"plain error text", u"マウスポインタの設定に失敗しました。\r\n80040203",
-         L"マウスポインタの設定に失敗しました。\r\n80040203"},
+        {"plain error text", testing::ErrorBoxText(testing::kPointerSetFailed, u"80040203"),
+         ToWide(testing::ErrorBoxText(testing::kPointerSetFailed, u"80040203"))},
         {"NUL inside a path", std::u16string(u"ありません。C:\\data\\a.cur") + u'\0' + u"x\r\n80040204",
          L"ありません。C:\\data\\a.cur\xFFFDx\r\n80040204"},
         {"other C0 controls",
@@ -339,9 +360,9 @@ TEST_F(CWin32HostTest, MessageBoxShowsTheWholeTextWithControlsMadeVisible) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const CShownBox shown = ShowAndReadBox(mHost, row.text, u"KIRVA マウスポインタ切り替えツール");
+        const CShownBox shown = ShowAndReadBox(mHost, row.text, kAppTitle);
         EXPECT_EQ(shown.text, row.shown);
-        EXPECT_EQ(shown.caption, L"KIRVA マウスポインタ切り替えツール");
+        EXPECT_EQ(FromWide(shown.caption), kAppTitle);
     }
     const CShownBox shown = ShowAndReadBox(mHost, u"x", std::u16string(u"KIRVA\0tool", 10));
     EXPECT_EQ(shown.caption, L"KIRVA\xFFFDtool") << "the caption is shown whole too";

@@ -3,28 +3,43 @@
 #include <gtest/gtest.h>
 
 #include "tests/fake/CFakeHost.h"
+#include "tests/unit/Expectations.h"
 
 namespace kirva {
 namespace {
 
 using testing::Calls;
 using testing::CFakeHost;
+using testing::ErrorBoxText;
 using testing::FakeFile;
 
 constexpr std::u16string_view kSettingsPath = u"C:\\Tool\\data\\KIRVA_pointer.ini";
-const std::u16string kInitFailedBox = u"アプリケーションの初期化に失敗しました。\r\n80040201";
+const std::u16string kInitFailedBox = ErrorBoxText(testing::kAppInitFailed, u"80040201");
 
+// A settings file beside the executable starts the tool without a box,
+// whether it names any role or none.
 TEST(Startup, LoadsTheSettingsBesideTheExecutable) {
-    CFakeHost host;
-    host.AddFile(u"C:\\Tool\\data\\KIRVA_pointer.ini", "[KIRVA]\r\nArrow=arrow.cur\r\n");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::u16string arrow; // what a look-up of arrow then gives
+    } cases[] = {
+        {"with a role", "[KIRVA]\r\nArrow=arrow.cur\r\n", u"arrow.cur"},
+        {"without roles", "[Pointers]\r\n", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeHost host;
+        host.AddFile(u"C:\\Tool\\data\\KIRVA_pointer.ini", c.bytes);
 
-    const auto settings = LoadStartupSettings(host);
+        const auto settings = LoadStartupSettings(host);
 
-    ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->Value(u"arrow"), u"arrow.cur");
-    EXPECT_TRUE(host.Boxes().empty());
-    EXPECT_EQ(host.CallsStartingWith({"appdir", "basename", "exists"}),
-              (Calls{"appdir", "basename", "exists C:\\Tool\\data\\KIRVA_pointer.ini"}));
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->Value(u"arrow"), c.arrow);
+        EXPECT_TRUE(host.Boxes().empty());
+        EXPECT_EQ(host.CallsStartingWith({"appdir", "basename", "exists"}),
+                  (Calls{"appdir", "basename", "exists C:\\Tool\\data\\KIRVA_pointer.ini"}));
+    }
 }
 
 TEST(Startup, SettingsFileFollowsTheExecutableAndItsDirectory) {
@@ -82,7 +97,7 @@ TEST(Startup, AFailedStartShowsOnlyTheErrorBox) {
          u"システム コールに渡されるデータ領域が小さすぎます。\r\n0000007A"},
         {"a base name too long to join is shown as the overflow error", false,
          [](CFakeHost& host) { host.exeBaseName = std::u16string(40000, u'k'); },
-         u"オーバーフローしました。\r\n00000006"},
+         ErrorBoxText(testing::kOverflow, u"00000006")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,17 +111,10 @@ TEST(Startup, AFailedStartShowsOnlyTheErrorBox) {
         ASSERT_EQ(host.Boxes().size(), 1U);
         EXPECT_EQ(host.Boxes()[0].text, c.box);
         EXPECT_EQ(host.Boxes()[0].style, 0x10U);
-        EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
+        EXPECT_EQ(host.Boxes()[0].caption, testing::kAppTitle);
         EXPECT_TRUE(host.CallsStartingWith({"create", "set"}).empty()) << "a failed start writes nothing";
         EXPECT_EQ(host.OpenFileCount(), 0);
     }
-}
-
-TEST(Startup, ASettingsFileWithoutRolesStillStarts) {
-    CFakeHost host;
-    host.AddFile(u"C:\\Tool\\data\\KIRVA_pointer.ini", "[Pointers]\r\n");
-    EXPECT_NE(LoadStartupSettings(host), nullptr);
-    EXPECT_TRUE(host.Boxes().empty());
 }
 
 } // namespace

@@ -8,11 +8,15 @@
 
 #include "common/MErrors.h"
 #include "tests/fake/CFakeHost.h"
+#include "tests/unit/Expectations.h"
 
 namespace kirva {
 namespace {
 
 using testing::CFakeHost;
+using testing::ErrorBoxText;
+using testing::kAppTitle;
+using testing::kPointerSetFailed;
 using testing::Utf8;
 
 struct JoinCase {
@@ -82,7 +86,7 @@ TEST(CombinePath, TailLengthLimitIsThatOfASigned16BitCount) {
             ADD_FAILURE() << "expected the overflow error";
         } catch (const CAppError& error) {
             EXPECT_EQ(error.Number(), 6);
-            EXPECT_EQ(error.Description(), u"オーバーフローしました。");
+            EXPECT_EQ(error.Description(), testing::kOverflow);
         }
     }
 }
@@ -94,7 +98,7 @@ TEST(ShowMessage, EmptyTitleMeansTheApplicationTitle) {
     EXPECT_EQ(ShowMessage(host, u"note", kStyleInformation, u"Other title"), kIdOk);
 
     ASSERT_EQ(host.Boxes().size(), 2U);
-    EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
+    EXPECT_EQ(host.Boxes()[0].caption, kAppTitle);
     EXPECT_EQ(host.Boxes()[0].text, u"question");
     EXPECT_EQ(host.Boxes()[0].style, 0x21U);
     EXPECT_EQ(host.Boxes()[1].caption, u"Other title");
@@ -112,27 +116,31 @@ TEST(ShowMessage, AFailingBoxReachesTheCaller) {
     }
 }
 
+// The error box: the description, CR LF and the number as exactly eight
+// upper-case hexadecimal digits, under the stop icon and the application title.
 TEST(ShowErrorMessage, NumberLineIsEightUpperCaseHexDigits) {
     const struct {
-        std::int32_t number;
-        const char16_t* line;
+        CAppError error;
+        std::u16string text;
     } cases[] = {
-        {static_cast<std::int32_t>(0x80040204U), u"80040204"},
-        {static_cast<std::int32_t>(0x80040201U), u"80040201"},
-        {62, u"0000003E"},
-        {6, u"00000006"},
-        {-1, u"FFFFFFFF"},
-        {0x7FFFFFFF, u"7FFFFFFF"},
-        {static_cast<std::int32_t>(0xABCDEF01U), u"ABCDEF01"},
+        {CAppError(static_cast<std::int32_t>(0x80040204U), u"説明"), u"説明\r\n80040204"},
+        {CAppError(static_cast<std::int32_t>(0x80040201U), u"説明"), u"説明\r\n80040201"},
+        {CAppError(62, u"説明"), u"説明\r\n0000003E"},
+        {CAppError(6, u"説明"), u"説明\r\n00000006"},
+        {CAppError(-1, u"説明"), u"説明\r\nFFFFFFFF"},
+        {CAppError(0x7FFFFFFF, u"説明"), u"説明\r\n7FFFFFFF"},
+        {CAppError(static_cast<std::int32_t>(0xABCDEF01U), u"説明"), u"説明\r\nABCDEF01"},
+        {ErrPointerFileMissing(u"C:\\Tool\\data\\x.cur"),
+         ErrorBoxText(testing::kPointerFileMissing + u"C:\\Tool\\data\\x.cur", u"80040204")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.number);
+        SCOPED_TRACE(Utf8(c.text));
         CFakeHost host;
-        ShowErrorMessage(host, CAppError(c.number, u"説明"));
+        ShowErrorMessage(host, c.error);
         ASSERT_EQ(host.Boxes().size(), 1U);
-        EXPECT_EQ(host.Boxes()[0].text, std::u16string(u"説明\r\n") + c.line);
+        EXPECT_EQ(host.Boxes()[0].text, c.text);
         EXPECT_EQ(host.Boxes()[0].style, 0x10U);
-        EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
+        EXPECT_EQ(host.Boxes()[0].caption, kAppTitle);
     }
 }
 
@@ -141,15 +149,6 @@ TEST(ShowErrorMessage, NoPendingErrorShowsNothing) {
     ShowErrorMessage(host, CAppError());
     ShowErrorMessage(host, CAppError(0, u"not an error"));
     EXPECT_TRUE(host.Boxes().empty());
-}
-
-TEST(ShowErrorMessage, MissingPointerFileBox) {
-    CFakeHost host;
-    ShowErrorMessage(host, ErrPointerFileMissing(u"C:\\Tool\\data\\x.cur"));
-    ASSERT_EQ(host.Boxes().size(), 1U);
-    EXPECT_EQ(host.Boxes()[0].text, u"マウスポインタファイルがありません。C:\\Tool\\data\\x.cur\r\n80040204");
-    EXPECT_EQ(host.Boxes()[0].style, 0x10U);
-    EXPECT_EQ(host.Boxes()[0].caption, u"KIRVA マウスポインタ切り替えツール");
 }
 
 // The error handlers' last step: whatever was thrown reaches the box with a
@@ -166,8 +165,8 @@ TEST(ShowCurrentErrorMessage, ShowsTheErrorBeingHandledAndLetsNothingOut) {
     handled(host, [] { throw ErrKeyOpen(5); });
     handled(host, [] { throw std::bad_alloc(); });
     ASSERT_EQ(host.Boxes().size(), 2U);
-    EXPECT_EQ(host.Boxes()[0].text, u"マウスポインタの設定に失敗しました。(5)\r\n80040202");
-    EXPECT_EQ(host.Boxes()[1].text, u"メモリが不足しています。\r\n00000007");
+    EXPECT_EQ(host.Boxes()[0].text, ErrorBoxText(kPointerSetFailed + u"(5)", u"80040202"));
+    EXPECT_EQ(host.Boxes()[1].text, ErrorBoxText(testing::kOutOfMemory, u"00000007"));
     EXPECT_EQ(host.Boxes()[1].style, 0x10U);
 
     CFakeHost failing;
@@ -178,10 +177,10 @@ TEST(ShowCurrentErrorMessage, ShowsTheErrorBeingHandledAndLetsNothingOut) {
 
 TEST(ProgramErrors, NumbersAndDescriptions) {
     EXPECT_EQ(ErrAppInit().Number(), static_cast<std::int32_t>(0x80040201U));
-    EXPECT_EQ(ErrAppInit().Description(), u"アプリケーションの初期化に失敗しました。");
-    EXPECT_EQ(ErrKeyOpen(5).Description(), u"マウスポインタの設定に失敗しました。(5)");
-    EXPECT_EQ(ErrKeyOpen(-2).Description(), u"マウスポインタの設定に失敗しました。(-2)");
-    EXPECT_EQ(ErrKeyOpen(std::nullopt).Description(), u"マウスポインタの設定に失敗しました。");
+    EXPECT_EQ(ErrAppInit().Description(), testing::kAppInitFailed);
+    EXPECT_EQ(ErrKeyOpen(5).Description(), kPointerSetFailed + u"(5)");
+    EXPECT_EQ(ErrKeyOpen(-2).Description(), kPointerSetFailed + u"(-2)");
+    EXPECT_EQ(ErrKeyOpen(std::nullopt).Description(), kPointerSetFailed);
     EXPECT_EQ(ErrKeyOpen(5).Number(), static_cast<std::int32_t>(0x80040202U));
     EXPECT_EQ(ErrValueWrite().Number(), static_cast<std::int32_t>(0x80040203U));
 }

@@ -18,19 +18,27 @@
 #include <string_view>
 #include <vector>
 
-#include "common/MCommon.h"
 #include "pointers/MSwitchPointers.h"
 #include "tests/fake/CFakeHost.h"
+#include "tests/unit/Expectations.h"
+#include "tests/unit/pointers/MSchemeValues.h"
 
 namespace kirva {
 namespace {
 
 using testing::Calls;
 using testing::CFakeHost;
+using testing::Dword;
+using testing::EmptySz;
+using testing::ErrorBoxText;
+using testing::kAppTitle;
+using testing::kPointerFileMissing;
+using testing::kPointerSetFailed;
+using testing::kSwitchFinished;
 using testing::RegValue;
+using testing::Sz;
 using testing::Utf16;
 using testing::Utf8;
-using testing::WideRegSz;
 
 constexpr std::u16string_view kCursors = u"Control Panel\\Cursors";
 
@@ -81,15 +89,8 @@ const std::u16string kHostErrorNumberLine = u"000005AA"; // 1450
 constexpr std::int32_t kRegistryErrorCode = 1021;
 
 const std::string kSettings = "[KIRVA]\r\nArrow=arrow.cur\r\nIBeam=\r\nHand=same.cur\r\nWait=same.cur\r\n";
-const std::u16string kAppTitle = u"KIRVA マウスポインタ切り替えツール";
-const std::u16string kPointerSetFailed = u"マウスポインタの設定に失敗しました。";
-const std::u16string kFinished = u"マウスポインタの切り替えが終了しました。";
 
 using CValues = std::map<std::u16string, RegValue>;
-
-RegValue Sz(std::u16string_view text) { return {kRegSz, WideRegSz(text)}; }
-RegValue EmptySz() { return {kRegSz, {}}; }
-RegValue Dword0() { return {kRegDword, std::vector<std::byte>(4, std::byte{0})}; }
 
 // What a complete custom switch writes for kSettings: the full paths of the
 // three roles that name a file, and the two finishing values.
@@ -97,17 +98,16 @@ CValues CustomSwitchValues() {
     return {{u"Arrow", Sz(u"C:\\Tool\\data\\arrow.cur")},
             {u"Hand", Sz(u"C:\\Tool\\data\\same.cur")},
             {u"Wait", Sz(u"C:\\Tool\\data\\same.cur")},
-            {u"Scheme Source", Dword0()},
+            {u"Scheme Source", Dword(0)},
             {u"", EmptySz()}};
 }
 
 // What a complete standard switch writes: every role empty, and the two
 // finishing values.
 CValues StandardSwitchValues() {
-    CValues values{{u"Scheme Source", Dword0()}, {u"", EmptySz()}};
-    for (const char16_t* role : {u"AppStarting", u"Arrow", u"Crosshair", u"Hand", u"Help", u"IBeam", u"No", u"NWPen",
-                                 u"SizeAll", u"SizeNESW", u"SizeNS", u"SizeNWSE", u"SizeWE", u"UpArrow", u"Wait"}) {
-        values[role] = EmptySz();
+    CValues values{{u"Scheme Source", Dword(0)}, {u"", EmptySz()}};
+    for (const std::u16string_view role : testing::kPointerRoles) {
+        values[std::u16string(role)] = EmptySz();
     }
     return values;
 }
@@ -123,9 +123,9 @@ std::vector<std::u16string> WrittenNames() {
 
 RegValue OldValue(std::u16string_view name) {
     if (name == u"Scheme Source") {
-        return {kRegDword, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}}};
+        return Dword(2);
     }
-    return {kRegSz, WideRegSz(u"old " + std::u16string(name))};
+    return Sz(u"old " + std::u16string(name));
 }
 
 // A tool in C:\Tool with its settings loaded and an earlier scheme in the key.
@@ -205,14 +205,13 @@ void Inject(CSweepTool& tool, const Calls& calls, const CInjected& injected) {
 std::u16string ExpectedErrorText(const CSwitch& operation, const Calls& calls, const CInjected& injected) {
     if (injected.fileAbsent) {
         const std::string& line = calls[injected.index];
-        return u"マウスポインタファイルがありません。" + Utf16(line.substr(std::string_view("exists ").size())) +
-               u"\r\n80040204";
+        return ErrorBoxText(kPointerFileMissing + Utf16(line.substr(std::string_view("exists ").size())), u"80040204");
     }
     switch (injected.failure) {
-    case EFailure::KeyOpen: return operation.keyOpenDescription + u"\r\n80040202";
-    case EFailure::ValueWrite: return kPointerSetFailed + u"\r\n80040203";
+    case EFailure::KeyOpen: return ErrorBoxText(operation.keyOpenDescription, u"80040202");
+    case EFailure::ValueWrite: return ErrorBoxText(kPointerSetFailed, u"80040203");
     case EFailure::HostService:
-    case EFailure::FileTest: return kHostErrorText + u"\r\n" + kHostErrorNumberLine;
+    case EFailure::FileTest: return ErrorBoxText(kHostErrorText, kHostErrorNumberLine);
     case EFailure::Finishing: break;
     }
     return {};
@@ -239,10 +238,10 @@ void ExpectInvariants(const CSwitch& operation, const Calls& reference, const CI
     std::vector<testing::ShownBox> errorBoxes;
     bool completionShown = false;
     for (const auto& box : tool.host.Boxes()) {
-        if (box.style == kStyleError) {
+        if (box.style == testing::kErrorStyle) {
             errorBoxes.push_back(box);
         }
-        completionShown = completionShown || (box.style == kStyleInformation && box.text == kFinished);
+        completionShown = completionShown || (box.style == testing::kInformationStyle && box.text == kSwitchFinished);
     }
     if (completes) {
         EXPECT_TRUE(errorBoxes.empty()) << "a failed finishing step is not reported";
@@ -289,7 +288,7 @@ TEST(SwitchFaultSweep, EveryHostCallOfASwitchFailsCleanly) {
         operation.run(complete);
         const Calls reference = complete.host.AllCalls();
         ASSERT_EQ(complete.host.Boxes().size(), 2U);
-        ASSERT_EQ(complete.host.Boxes().back().text, kFinished) << "the recorded switch completes";
+        ASSERT_EQ(complete.host.Boxes().back().text, kSwitchFinished) << "the recorded switch completes";
         // The recorded switch writes exactly the values expected of it.
         for (const std::u16string& name : WrittenNames()) {
             const auto written = operation.written.find(name);

@@ -7,32 +7,40 @@
 
 #include "pointers/MPointerScheme.h"
 #include "tests/fake/CFakeHost.h"
+#include "tests/unit/Expectations.h"
+#include "tests/unit/pointers/MSchemeValues.h"
 
 namespace kirva {
 namespace {
 
 using testing::Calls;
 using testing::CFakeHost;
+using testing::Dword;
+using testing::EmptySz;
+using testing::ErrorBoxText;
 using testing::FakeFile;
+using testing::kAppTitle;
+using testing::kConfirmMyPointer;
+using testing::kConfirmWindowsPointer;
+using testing::kPointerFileMissing;
+using testing::kPointerSetFailed;
+using testing::kSwitchFinished;
 using testing::RegValue;
+using testing::Sz;
 using testing::Utf16;
 using testing::Utf8;
-using testing::WideRegSz;
 
 constexpr std::u16string_view kCursors = u"Control Panel\\Cursors";
-const std::u16string kConfirmMy = u"マウスポインタをKIRVAデザインに切り替えます。\r\nよろしいですか？";
-const std::u16string kConfirmWindows = u"マウスポインタをWindows標準のデザインに切り替えます。\r\nよろしいですか？";
-const std::u16string kFinished = u"マウスポインタの切り替えが終了しました。";
-const std::u16string kAppTitle = u"KIRVA マウスポインタ切り替えツール";
-const std::u16string kPointerSetFailed = u"マウスポインタの設定に失敗しました。";
 
-const std::vector<std::string> kRoles = {"AppStarting", "Arrow",    "Crosshair", "Hand",    "Help",
-                                         "IBeam",       "No",       "NWPen",     "SizeAll", "SizeNESW",
-                                         "SizeNS",      "SizeNWSE", "SizeWE",    "UpArrow", "Wait"};
-
-RegValue Sz(std::u16string_view text) { return {kRegSz, WideRegSz(text)}; }
-RegValue EmptySz() { return {kRegSz, {}}; }
-RegValue Dword0() { return {kRegDword, std::vector<std::byte>(4, std::byte{0})}; }
+// The roles in their order, as the fake's call lines name them.
+std::vector<std::string> Roles() {
+    std::vector<std::string> roles;
+    for (const std::u16string_view role : testing::kPointerRoles) {
+        roles.push_back(Utf8(role));
+    }
+    return roles;
+}
+const std::vector<std::string> kRoles = Roles();
 
 // A tool in C:\Tool with its settings, and helpers to lay out its files and
 // an earlier pointer scheme.
@@ -49,8 +57,7 @@ struct Tool {
         for (const std::string& role : kRoles) {
             host.SetRegValue(kCursors, Utf16(role), Sz(u"old"));
         }
-        host.SetRegValue(kCursors, u"Scheme Source",
-                         {kRegDword, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}}});
+        host.SetRegValue(kCursors, u"Scheme Source", Dword(2));
         host.SetRegValue(kCursors, u"", Sz(u"Old scheme"));
     }
     void AddPointer(std::u16string_view path) { host.AddFile(path, "cursor"); }
@@ -104,7 +111,7 @@ TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
               (Calls{"box 0x21", "create HKCU\\Control Panel\\Cursors", "appdir", "exists C:\\Tool\\data\\arrow.cur",
                      "set Arrow", "appdir", "exists C:\\Tool\\data\\sub\\busy.ani", "set Wait", "set Scheme Source",
                      "set ", "closekey", "spi 0x57", "box 0x40"}));
-    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMy, kFinished}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMyPointer, kSwitchFinished}));
     EXPECT_EQ(host.Boxes()[0].style, 0x21U);
     EXPECT_EQ(host.Boxes()[1].style, 0x40U);
     for (const auto& box : host.Boxes()) {
@@ -114,7 +121,7 @@ TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
     EXPECT_EQ(Role("Arrow"), Sz(u"C:\\Tool\\data\\arrow.cur"));
     EXPECT_EQ(Role("Wait"), Sz(u"C:\\Tool\\data\\sub\\busy.ani"));
     EXPECT_EQ(Role("Hand"), Sz(u"old")) << "a role without a setting keeps its value";
-    EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
+    EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword(0));
     EXPECT_EQ(host.RegValueOf(kCursors, u""), EmptySz());
     EXPECT_EQ(host.OpenKeyCount(), 0);
 
@@ -152,11 +159,11 @@ TEST_F(SwitchTest, StandardSwitchEmptiesEveryRoleWithZeroDataBytes) {
         }
         expected.insert(expected.end(), {"set Scheme Source", "set ", "closekey", "spi 0x57", "box 0x40"});
         EXPECT_EQ(host.SchemeCalls(), expected);
-        EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmWindows, kFinished}));
+        EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmWindowsPointer, kSwitchFinished}));
         for (const std::string& role : kRoles) {
             EXPECT_EQ(Role(role), EmptySz()) << role;
         }
-        EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
+        EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword(0));
         EXPECT_EQ(host.RegValueOf(kCursors, u""), EmptySz());
         EXPECT_EQ(host.OpenKeyCount(), 0);
         EXPECT_TRUE(host.CallsStartingWith({"exists", "appdir", "open"}).empty()) << "uses no settings and no file";
@@ -189,7 +196,7 @@ TEST_F(SwitchTest, SettingsWithoutRolesStillFinishTheSwitch) {
                                          "closekey", "spi 0x57", "box 0x40"}));
     EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
     EXPECT_EQ(Role("Arrow"), Sz(u"old"));
-    EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword0());
+    EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword(0));
 }
 
 // A bad role stops either switch there: the roles before it keep what the
@@ -241,9 +248,10 @@ TEST(Switches, StopAtTheFirstBadRoleAndKeepWhatWasWritten) {
         EXPECT_EQ(host.CallsStartingWith({"closekey"}).size(), 1U) << "the key is closed exactly once";
         EXPECT_EQ(host.OpenKeyCount(), 0);
         const std::u16string expectedBox = c.fault == Fault::WriteFails
-                                               ? kPointerSetFailed + u"\r\n80040203"
-                                               : u"マウスポインタファイルがありません。" + badPath + u"\r\n80040204";
-        EXPECT_EQ(tool.BoxTexts(), (std::vector<std::u16string>{c.custom ? kConfirmMy : kConfirmWindows, expectedBox}));
+                                               ? ErrorBoxText(kPointerSetFailed, u"80040203")
+                                               : ErrorBoxText(kPointerFileMissing + badPath, u"80040204");
+        EXPECT_EQ(tool.BoxTexts(),
+                  (std::vector<std::u16string>{c.custom ? kConfirmMyPointer : kConfirmWindowsPointer, expectedBox}));
         EXPECT_EQ(host.Boxes().back().style, 0x10U);
         EXPECT_EQ(host.Boxes().back().caption, kAppTitle);
         // The key is closed before the error box is shown.
@@ -269,13 +277,14 @@ TEST(Switches, OneFailureBeforeTheRolesShowsItsBoxesAndWritesNothing) {
          [&](Tool& t) { t.host.FailCall(create, 1021); },
          true,
          true,
-         {kConfirmMy, kPointerSetFailed + u"(1021)\r\n80040202", kConfirmWindows, kPointerSetFailed + u"\r\n80040202"},
+         {kConfirmMyPointer, ErrorBoxText(kPointerSetFailed + u"(1021)", u"80040202"), kConfirmWindowsPointer,
+          ErrorBoxText(kPointerSetFailed, u"80040202")},
          {"box 0x21", create, "box 0x10", "box 0x21", create, "box 0x10"}},
         {"a failing host service goes to the error box",
          [](Tool& t) { t.host.FailCall("exists C:\\Tool\\data\\a.cur", 3, u"指定されたパスが見つかりません。"); },
          true,
          false,
-         {kConfirmMy, u"指定されたパスが見つかりません。\r\n00000003"},
+         {kConfirmMyPointer, u"指定されたパスが見つかりません。\r\n00000003"},
          {"box 0x21", create, "exists C:\\Tool\\data\\a.cur", "closekey", "box 0x10"}},
         {"a failing confirmation box is reported without touching the registry",
          [](Tool& t) { t.host.FailCall("box 0x21", 1400, u"ウィンドウ ハンドルが無効です。"); },
@@ -325,7 +334,8 @@ TEST_F(SwitchTest, FailuresWhileFinishingAreIgnored) {
     SetToMyPointer(host, settings);
     SetToWindowsPointer(host);
 
-    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMy, kFinished, kConfirmWindows, kFinished}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMyPointer, kSwitchFinished, kConfirmWindowsPointer,
+                                                       kSwitchFinished}));
     EXPECT_EQ(host.SpiCalls().size(), 2U);
     EXPECT_EQ(host.CallsStartingWith({"closekey"}).size(), 2U) << "a failed close is not retried";
 }
@@ -367,7 +377,7 @@ TEST_F(SwitchTest, OneFileForSeveralRolesIsTestedForEachOfThem) {
     EXPECT_EQ(host.CallsStartingWith({"exists", "set"}),
               (Calls{"exists C:\\Tool\\data\\same.cur", "set Arrow", "exists C:\\Tool\\data\\same.cur", "set Help",
                      "exists C:\\Tool\\data\\same.cur", "set Wait", "set Scheme Source", "set "}));
-    EXPECT_EQ(BoxTexts().back(), kFinished);
+    EXPECT_EQ(BoxTexts().back(), kSwitchFinished);
 }
 
 } // namespace

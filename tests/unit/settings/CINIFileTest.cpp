@@ -29,6 +29,23 @@ constexpr std::u16string_view kOtherPath = u"C:\\Tool\\data\\other.ini";
 // A host call line for path, as the fake records it.
 std::string On(std::string_view call, std::u16string_view path) { return std::string(call) + " " + Utf8(path); }
 
+// The size of the pieces that a load reads a file in, as the host sees the
+// reads: the count that the first read of a long file asks for.
+std::size_t ReadPieceBytes() {
+    constexpr std::size_t kProbeBytes = std::size_t{8} * 1024U * 1024U;
+    CFakeHost host;
+    CINIFile settings{host};
+    host.AddFile(kPath, std::string(kProbeBytes, '#'));
+    EXPECT_TRUE(settings.ReadINIFile(std::u16string(kPath)));
+    const std::string read = On("read", kPath) + " ";
+    const Calls reads = host.CallsStartingWith({read});
+    if (reads.size() < 2) {
+        ADD_FAILURE() << "a file of 8 MiB is read in " << reads.size() << " piece(s), not in several";
+        return kProbeBytes;
+    }
+    return std::stoul(reads[0].substr(read.size()));
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     // Puts a file written in code page 932 at path.
@@ -204,17 +221,18 @@ TEST_F(SettingsFileTest, BadByteSpoilsOnlyItsOwnLine) {
     }
 }
 
-// A large file is read a piece (a mebibyte) at a time, and each line is
-// decoded whole whatever pieces its bytes came in: the same bytes load alike
-// wherever a piece ends among them, a CR LF split by the end included.
+// A large file is read a piece at a time, and each line is decoded whole
+// whatever pieces its bytes came in: the same bytes load alike wherever a
+// piece ends among them, a CR LF split by the end included.
 TEST_F(SettingsFileTest, LinesAcrossTheReadPiecesLoadAsInOnePiece) {
-    constexpr std::size_t kPiece = std::size_t{1024} * 1024U;
+    const std::size_t piece = ReadPieceBytes();
     for (const BreakCase& c : BreakCases()) {
         SCOPED_TRACE(c.name);
         for (std::size_t before = 0; before <= c.bytes.size(); ++before) {
-            SCOPED_TRACE("bytes before the end of the first piece: " + std::to_string(before));
-            // A comment line fills the first piece up to the case's bytes.
-            const std::size_t filler = kPiece - before;
+            SCOPED_TRACE("bytes before the end of a piece: " + std::to_string(before));
+            // A comment line, with its break, fills the file up to the case's
+            // bytes, so that a piece ends that many bytes into them.
+            const std::size_t filler = (piece - (before + 2) % piece) % piece + 2;
             std::string bytes = std::string(filler - 2, '#') + "\r\n" + c.bytes;
             CFakeHost host;
             CINIFile settings{host};
@@ -227,7 +245,7 @@ TEST_F(SettingsFileTest, LinesAcrossTheReadPiecesLoadAsInOnePiece) {
         }
     }
     // A line longer than a piece, between two short ones.
-    const std::string value(3 * kPiece + 5, 'v');
+    const std::string value(3 * piece + 5, 'v');
     Write(kPath, "Arrow=a.cur\r\nHand = " + value + " \r\nWait=w.ani");
     ASSERT_TRUE(Load(kPath));
     EXPECT_EQ(ValueOf("Arrow"), "a.cur");
@@ -249,13 +267,6 @@ TEST_F(SettingsFileTest, ZeroByteFileLoadsWithoutEntries) {
     Write(kPath, "Arrow=a.cur", 8);
     EXPECT_TRUE(ini.ReloadIfModified());
     EXPECT_EQ(ValueOf("Arrow"), "a.cur");
-}
-
-TEST_F(SettingsFileTest, FileOfLineBreaksAndSpacesLoadsWithoutEntries) {
-    Write(kPath, "\r\n   \r\n\r\n  ");
-
-    EXPECT_TRUE(Load(kPath));
-    EXPECT_EQ(ValueOf("Arrow"), "");
 }
 
 // A failed load reports false and changes nothing it had not already stored:
@@ -437,6 +448,13 @@ TEST_F(SettingsFileTest, ReloadsOnlyWhenTheModificationTimeDiffers) {
 // and values the test writes, not from splitting its lines.
 TEST_F(SettingsFileTest, EveryKeyHoldsTheValueOfItsLastLine) {
     constexpr int kKeys = 40000;
+    // Lines longer than a piece of the file, in characters: a long value
+    // (and one of double-byte characters, whose bytes are twice as many) and
+    // a long key.
+    const std::size_t piece = ReadPieceBytes();
+    const std::size_t longValue = 5 * piece / 2;
+    const std::size_t longDoubleByteValue = piece + piece / 8;
+    const std::size_t longKey = piece + piece / 16;
     const auto keyOf = [](int i, bool capitals) { return Utf16((capitals ? "KEY" : "key") + std::to_string(i)); };
     std::map<std::u16string, std::u16string> model; // by the key in capitals
     for (int round = 0; round < 4; ++round) {
@@ -460,9 +478,9 @@ TEST_F(SettingsFileTest, EveryKeyHoldsTheValueOfItsLastLine) {
             // Longer than a piece: one line of single-byte characters, one
             // with double-byte ones, which decode shorter than their bytes,
             // and one with a huge key.
-            text += u"Arrow = " + std::u16string(2'500'000, u'x') + u"\r\n";
-            text += u"Hand=" + std::u16string(1'200'000, u'移') + u"\r\n";
-            text += std::u16string(1'100'000, u'k') + u"=v\r\n";
+            text += u"Arrow = " + std::u16string(longValue, u'x') + u"\r\n";
+            text += u"Hand=" + std::u16string(longDoubleByteValue, u'移') + u"\r\n";
+            text += std::u16string(longKey, u'k') + u"=v\r\n";
         }
         if (round == 3) {
             text += u"ARROW=short.cur\r\n";
@@ -470,9 +488,9 @@ TEST_F(SettingsFileTest, EveryKeyHoldsTheValueOfItsLastLine) {
         Write(kPath, Utf8(text), static_cast<HostFileTime>(round + 1));
         ASSERT_TRUE(Load(kPath));
         if (round == 1) {
-            model[u"ARROW"] = std::u16string(2'500'000, u'x');
-            model[u"HAND"] = std::u16string(1'200'000, u'移');
-            model[std::u16string(1'100'000, u'K')] = u"v";
+            model[u"ARROW"] = std::u16string(longValue, u'x');
+            model[u"HAND"] = std::u16string(longDoubleByteValue, u'移');
+            model[std::u16string(longKey, u'K')] = u"v";
         }
         if (round == 3) {
             model[u"ARROW"] = u"short.cur";
@@ -488,7 +506,7 @@ TEST_F(SettingsFileTest, EveryKeyHoldsTheValueOfItsLastLine) {
     EXPECT_EQ(ini.Value(keyOf(kKeys, false)), u"");
     EXPECT_EQ(ini.Value(u"key"), u"");
     EXPECT_EQ(ini.Value(u"key1 "), u"");
-    EXPECT_EQ(ini.Value(std::u16string(1'099'999, u'k')), u"");
+    EXPECT_EQ(ini.Value(std::u16string(longKey - 1, u'k')), u"");
 }
 
 } // namespace

@@ -16,13 +16,7 @@
 namespace kirva {
 namespace {
 
-std::vector<std::byte> Bytes(std::string_view text) {
-    std::vector<std::byte> bytes;
-    for (const char c : text) {
-        bytes.push_back(static_cast<std::byte>(c));
-    }
-    return bytes;
-}
+using testing::Bytes;
 
 TEST(Cp932DecodingTest, DecodesAsTheSystemDoes) {
     for (const testing::Cp932Case& c : testing::kCp932Cases) {

@@ -73,6 +73,7 @@ TEST(SettingsLinesTest, SplitsLinesAtCrLfOrLoneCr) {
         {"mixed breaks", u"A=1\rB=2\r\nC=3\r\r\nD=4", {{u"A", u"1"}, {u"B", u"2"}, {u"C", u"3"}, {u"D", u"4"}}, {}},
         {"empty text", u"", {}, {u"A", u""}},
         {"only breaks and spaces", u"\r\n   \r\r\n \r\n\r", {}, {u"", u" "}},
+        {"only breaks, then spaces without one", u"\r\n   \r\n\r\n  ", {}, {u"Arrow", u"", u" "}},
     };
     for (const LinesCase& c : cases) {
         ExpectLoads(c);

@@ -166,6 +166,40 @@ TEST(SettingsMemoryTest, KeepsWhatItsEntriesNeedWhateverTheFileHolds) {
     }
 }
 
+// Memory runs out at each allocation of a small load in turn, wherever it
+// falls: in the reader, in its table, or in the host while the file is open,
+// read or closed. No failure may end the program: each failed load yields
+// false and leaves the file closed, and the next load, memory being there,
+// gives every entry.
+TEST(SettingsMemoryTest, EveryAllocationOfALoadMayFail) {
+    const std::string hand(300, 'h');
+    CFakeHost host;
+    host.RecordCalls(false);
+    host.AddFile(kPath, "[KIRVA]\r\nArrow = arrow.cur\r\nwait=busy.ani\r\nHand=" + hand + "\r\n");
+    const std::u16string path(kPath);
+    int failures = 0;
+    for (long failAt = 0;; ++failAt) {
+        SCOPED_TRACE("allocation " + std::to_string(failAt));
+        CINIFile settings{host};
+        gFailingAllocation = gAllocations + failAt;
+        gCounting = true;
+        const bool loaded = settings.ReadINIFile(path);
+        gCounting = false;
+        gFailingAllocation = -1;
+        EXPECT_EQ(host.OpenFileCount(), 0);
+        if (loaded) {
+            break; // the load needs fewer allocations than this
+        }
+        ++failures;
+        ASSERT_TRUE(settings.ReadINIFile(path));
+        EXPECT_EQ(settings.Value(u"arrow"), u"arrow.cur");
+        EXPECT_EQ(settings.Value(u"Wait"), u"busy.ani");
+        EXPECT_EQ(testing::Utf8(settings.Value(u"HAND")), hand);
+    }
+    // The open file, the path and the line it holds, the buffer, an entry.
+    EXPECT_GE(failures, 5);
+}
+
 // Memory runs out again and again, at every 9th allocation of a load: each
 // failed load yields false and leaves only whole entries, each key with its
 // value from the first file or from a line of the second; and loading the
