@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/CHostServices.h"
+#include "tests/unit/Expectations.h"
 
 namespace kirva::testing {
 
@@ -86,7 +87,7 @@ public:
     // --- set-up -----------------------------------------------------------
     std::u16string appDirectory = u"C:\\Tool";
     std::u16string exeBaseName = u"KIRVA_pointer";
-    std::u16string appTitle = u"KIRVA マウスポインタ切り替えツール";
+    std::u16string appTitle{kAppTitle}; // as the tool's resources give it
 
     // Paths compare without regard to letter case, as on Windows.
     void AddFile(std::u16string_view path, FakeFile file);
