@@ -1,11 +1,12 @@
 #pragma once
 
 // What the program must show and walk, as the unit tests and the host tests
-// check it: the texts of its boxes, their styles and the pointer roles in the
-// order the switches take them. The texts are spelled out here as the program
-// must show them, character for character, and not taken from the program's
-// own text table (common/MTexts.h): a slip there must fail the tests, not pass
-// them. The Wine cases have theirs in tests/wine/driver/Expectations.h.
+// check it: the texts of its boxes, their styles, the pointer roles in the
+// order the switches take them and the registry key they write. The texts are
+// spelled out here as the program must show them, character for character,
+// and not taken from the program's own text table (common/MTexts.h): a slip
+// there must fail the tests, not pass them. The Wine cases have theirs in
+// tests/wine/driver/Expectations.h.
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,11 @@ inline std::u16string ErrorBoxText(const std::u16string& description, std::u16st
 inline constexpr std::uint32_t kConfirmStyle = 0x21;     // OK and Cancel, question icon
 inline constexpr std::uint32_t kInformationStyle = 0x40; // OK, information icon
 inline constexpr std::uint32_t kErrorStyle = 0x10;       // OK, stop icon
+
+// The key of the user's pointer scheme under HKEY_CURRENT_USER, and the
+// bookkeeping value that a switch sets to 0 after the roles.
+inline constexpr std::u16string_view kCursorsKey = u"Control Panel\\Cursors";
+inline constexpr std::u16string_view kSchemeSource = u"Scheme Source";
 
 // The fifteen pointer roles in the order the switches walk them.
 inline constexpr std::array<std::u16string_view, 15> kPointerRoles{

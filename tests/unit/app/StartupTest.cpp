@@ -110,7 +110,7 @@ TEST(Startup, AFailedStartShowsOnlyTheErrorBox) {
         EXPECT_EQ(LoadStartupSettings(host), nullptr);
         ASSERT_EQ(host.Boxes().size(), 1U);
         EXPECT_EQ(host.Boxes()[0].text, c.box);
-        EXPECT_EQ(host.Boxes()[0].style, 0x10U);
+        EXPECT_EQ(host.Boxes()[0].style, testing::kErrorStyle);
         EXPECT_EQ(host.Boxes()[0].caption, testing::kAppTitle);
         EXPECT_TRUE(host.CallsStartingWith({"create", "set"}).empty()) << "a failed start writes nothing";
         EXPECT_EQ(host.OpenFileCount(), 0);

@@ -100,9 +100,9 @@ TEST(ShowMessage, EmptyTitleMeansTheApplicationTitle) {
     ASSERT_EQ(host.Boxes().size(), 2U);
     EXPECT_EQ(host.Boxes()[0].caption, kAppTitle);
     EXPECT_EQ(host.Boxes()[0].text, u"question");
-    EXPECT_EQ(host.Boxes()[0].style, 0x21U);
+    EXPECT_EQ(host.Boxes()[0].style, testing::kConfirmStyle);
     EXPECT_EQ(host.Boxes()[1].caption, u"Other title");
-    EXPECT_EQ(host.Boxes()[1].style, 0x40U);
+    EXPECT_EQ(host.Boxes()[1].style, testing::kInformationStyle);
 }
 
 TEST(ShowMessage, AFailingBoxReachesTheCaller) {
@@ -139,7 +139,7 @@ TEST(ShowErrorMessage, NumberLineIsEightUpperCaseHexDigits) {
         ShowErrorMessage(host, c.error);
         ASSERT_EQ(host.Boxes().size(), 1U);
         EXPECT_EQ(host.Boxes()[0].text, c.text);
-        EXPECT_EQ(host.Boxes()[0].style, 0x10U);
+        EXPECT_EQ(host.Boxes()[0].style, testing::kErrorStyle);
         EXPECT_EQ(host.Boxes()[0].caption, kAppTitle);
     }
 }
@@ -167,7 +167,7 @@ TEST(ShowCurrentErrorMessage, ShowsTheErrorBeingHandledAndLetsNothingOut) {
     ASSERT_EQ(host.Boxes().size(), 2U);
     EXPECT_EQ(host.Boxes()[0].text, ErrorBoxText(kPointerSetFailed + u"(5)", u"80040202"));
     EXPECT_EQ(host.Boxes()[1].text, ErrorBoxText(testing::kOutOfMemory, u"00000007"));
-    EXPECT_EQ(host.Boxes()[1].style, 0x10U);
+    EXPECT_EQ(host.Boxes()[1].style, testing::kErrorStyle);
 
     CFakeHost failing;
     failing.FailCall("box 0x10", 1400);

@@ -32,15 +32,16 @@ using testing::Dword;
 using testing::EmptySz;
 using testing::ErrorBoxText;
 using testing::kAppTitle;
+using testing::kCursorsKey;
+using testing::kErrorStyle;
 using testing::kPointerFileMissing;
 using testing::kPointerSetFailed;
+using testing::kSchemeSource;
 using testing::kSwitchFinished;
 using testing::RegValue;
 using testing::Sz;
 using testing::Utf16;
 using testing::Utf8;
-
-constexpr std::u16string_view kCursors = u"Control Panel\\Cursors";
 
 // What a failure of a call does to the switch.
 enum class EFailure {
@@ -98,14 +99,14 @@ CValues CustomSwitchValues() {
     return {{u"Arrow", Sz(u"C:\\Tool\\data\\arrow.cur")},
             {u"Hand", Sz(u"C:\\Tool\\data\\same.cur")},
             {u"Wait", Sz(u"C:\\Tool\\data\\same.cur")},
-            {u"Scheme Source", Dword(0)},
+            {std::u16string(kSchemeSource), Dword(0)},
             {u"", EmptySz()}};
 }
 
 // What a complete standard switch writes: every role empty, and the two
 // finishing values.
 CValues StandardSwitchValues() {
-    CValues values{{u"Scheme Source", Dword(0)}, {u"", EmptySz()}};
+    CValues values{{std::u16string(kSchemeSource), Dword(0)}, {u"", EmptySz()}};
     for (const std::u16string_view role : testing::kPointerRoles) {
         values[std::u16string(role)] = EmptySz();
     }
@@ -122,7 +123,7 @@ std::vector<std::u16string> WrittenNames() {
 }
 
 RegValue OldValue(std::u16string_view name) {
-    if (name == u"Scheme Source") {
+    if (name == kSchemeSource) {
         return Dword(2);
     }
     return Sz(u"old " + std::u16string(name));
@@ -139,7 +140,7 @@ struct CSweepTool {
         host.AddFile(u"C:\\Tool\\data\\same.cur", "cursor");
         EXPECT_TRUE(settings.ReadINIFile(u"C:\\Tool\\data\\KIRVA_pointer.ini"));
         for (const std::u16string& name : WrittenNames()) {
-            host.SetRegValue(kCursors, name, OldValue(name));
+            host.SetRegValue(kCursorsKey, name, OldValue(name));
         }
         host.ClearCalls();
     }
@@ -277,7 +278,7 @@ void ExpectInvariants(const CSwitch& operation, const Calls& reference, const CI
         const std::ptrdiff_t write = IndexOf(reference, "set " + Utf8(name));
         const bool written = write >= 0 && (completes ? write != failing : write < failing);
         const RegValue expected = written ? operation.written.at(name) : OldValue(name);
-        EXPECT_EQ(tool.host.RegValueOf(kCursors, name), expected) << "value \"" << Utf8(name) << "\"";
+        EXPECT_EQ(tool.host.RegValueOf(kCursorsKey, name), expected) << "value \"" << Utf8(name) << "\"";
     }
 }
 
@@ -293,7 +294,7 @@ TEST(SwitchFaultSweep, EveryHostCallOfASwitchFailsCleanly) {
         for (const std::u16string& name : WrittenNames()) {
             const auto written = operation.written.find(name);
             const RegValue expected = written != operation.written.end() ? written->second : OldValue(name);
-            EXPECT_EQ(complete.host.RegValueOf(kCursors, name), expected) << "value \"" << Utf8(name) << "\"";
+            EXPECT_EQ(complete.host.RegValueOf(kCursorsKey, name), expected) << "value \"" << Utf8(name) << "\"";
             EXPECT_EQ(IndexOf(reference, "set " + Utf8(name)) >= 0, written != operation.written.end())
                 << "value \"" << Utf8(name) << "\" written";
         }

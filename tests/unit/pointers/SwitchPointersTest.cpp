@@ -21,16 +21,19 @@ using testing::ErrorBoxText;
 using testing::FakeFile;
 using testing::kAppTitle;
 using testing::kConfirmMyPointer;
+using testing::kConfirmStyle;
 using testing::kConfirmWindowsPointer;
+using testing::kCursorsKey;
+using testing::kErrorStyle;
+using testing::kInformationStyle;
 using testing::kPointerFileMissing;
 using testing::kPointerSetFailed;
+using testing::kSchemeSource;
 using testing::kSwitchFinished;
 using testing::RegValue;
 using testing::Sz;
 using testing::Utf16;
 using testing::Utf8;
-
-constexpr std::u16string_view kCursors = u"Control Panel\\Cursors";
 
 // The roles in their order, as the fake's call lines name them.
 std::vector<std::string> Roles() {
@@ -55,13 +58,13 @@ struct Tool {
     }
     void SeedOldScheme() {
         for (const std::string& role : kRoles) {
-            host.SetRegValue(kCursors, Utf16(role), Sz(u"old"));
+            host.SetRegValue(kCursorsKey, Utf16(role), Sz(u"old"));
         }
-        host.SetRegValue(kCursors, u"Scheme Source", Dword(2));
-        host.SetRegValue(kCursors, u"", Sz(u"Old scheme"));
+        host.SetRegValue(kCursorsKey, kSchemeSource, Dword(2));
+        host.SetRegValue(kCursorsKey, u"", Sz(u"Old scheme"));
     }
     void AddPointer(std::u16string_view path) { host.AddFile(path, "cursor"); }
-    std::optional<RegValue> Role(const std::string& role) const { return host.RegValueOf(kCursors, Utf16(role)); }
+    std::optional<RegValue> Role(const std::string& role) const { return host.RegValueOf(kCursorsKey, Utf16(role)); }
     std::vector<std::u16string> BoxTexts() const {
         std::vector<std::u16string> texts;
         for (const auto& box : host.Boxes()) {
@@ -112,8 +115,8 @@ TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
                      "set Arrow", "appdir", "exists C:\\Tool\\data\\sub\\busy.ani", "set Wait", "set Scheme Source",
                      "set ", "closekey", "spi 0x57", "box 0x40"}));
     EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{kConfirmMyPointer, kSwitchFinished}));
-    EXPECT_EQ(host.Boxes()[0].style, 0x21U);
-    EXPECT_EQ(host.Boxes()[1].style, 0x40U);
+    EXPECT_EQ(host.Boxes()[0].style, kConfirmStyle);
+    EXPECT_EQ(host.Boxes()[1].style, kInformationStyle);
     for (const auto& box : host.Boxes()) {
         EXPECT_EQ(box.caption, kAppTitle) << Utf8(box.text);
     }
@@ -121,14 +124,14 @@ TEST_F(SwitchTest, CustomSwitchRunsTheWholeSequenceInOrder) {
     EXPECT_EQ(Role("Arrow"), Sz(u"C:\\Tool\\data\\arrow.cur"));
     EXPECT_EQ(Role("Wait"), Sz(u"C:\\Tool\\data\\sub\\busy.ani"));
     EXPECT_EQ(Role("Hand"), Sz(u"old")) << "a role without a setting keeps its value";
-    EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword(0));
-    EXPECT_EQ(host.RegValueOf(kCursors, u""), EmptySz());
+    EXPECT_EQ(host.RegValueOf(kCursorsKey, kSchemeSource), Dword(0));
+    EXPECT_EQ(host.RegValueOf(kCursorsKey, u""), EmptySz());
     EXPECT_EQ(host.OpenKeyCount(), 0);
 
     ASSERT_EQ(host.CreateKeyCalls().size(), 1U);
     const auto& create = host.CreateKeyCalls()[0];
     EXPECT_EQ(create.root, kHkeyCurrentUser);
-    EXPECT_EQ(create.subKey, kCursors);
+    EXPECT_EQ(create.subKey, kCursorsKey);
     EXPECT_EQ(create.reserved, 0U);
     EXPECT_EQ(create.keyClass, u"");
     EXPECT_EQ(create.options, 0U);
@@ -163,8 +166,8 @@ TEST_F(SwitchTest, StandardSwitchEmptiesEveryRoleWithZeroDataBytes) {
         for (const std::string& role : kRoles) {
             EXPECT_EQ(Role(role), EmptySz()) << role;
         }
-        EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword(0));
-        EXPECT_EQ(host.RegValueOf(kCursors, u""), EmptySz());
+        EXPECT_EQ(host.RegValueOf(kCursorsKey, kSchemeSource), Dword(0));
+        EXPECT_EQ(host.RegValueOf(kCursorsKey, u""), EmptySz());
         EXPECT_EQ(host.OpenKeyCount(), 0);
         EXPECT_TRUE(host.CallsStartingWith({"exists", "appdir", "open"}).empty()) << "uses no settings and no file";
     }
@@ -181,7 +184,7 @@ TEST_F(SwitchTest, AnythingButOkTouchesNothing) {
             host.QueueAnswers({answer});
             custom ? SetToMyPointer(host, settings) : SetToWindowsPointer(host);
             EXPECT_EQ(host.SchemeCalls(), (Calls{"box 0x21"}));
-            EXPECT_FALSE(host.KeyExists(kCursors)) << "the key must not even be created";
+            EXPECT_FALSE(host.KeyExists(kCursorsKey)) << "the key must not even be created";
             EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
         }
     }
@@ -196,7 +199,7 @@ TEST_F(SwitchTest, SettingsWithoutRolesStillFinishTheSwitch) {
                                          "closekey", "spi 0x57", "box 0x40"}));
     EXPECT_TRUE(host.CallsStartingWith({"exists"}).empty());
     EXPECT_EQ(Role("Arrow"), Sz(u"old"));
-    EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source"), Dword(0));
+    EXPECT_EQ(host.RegValueOf(kCursorsKey, kSchemeSource), Dword(0));
 }
 
 // A bad role stops either switch there: the roles before it keep what the
@@ -242,8 +245,8 @@ TEST(Switches, StopAtTheFirstBadRoleAndKeepWhatWasWritten) {
             const RegValue written = c.custom ? Sz(u"C:\\Tool\\data\\" + Utf16(kRoles[i]) + u".cur") : EmptySz();
             EXPECT_EQ(tool.Role(kRoles[i]), i < c.role ? written : Sz(u"old")) << kRoles[i];
         }
-        EXPECT_EQ(host.RegValueOf(kCursors, u"Scheme Source")->data[0], std::byte{2}) << "finishing must not run";
-        EXPECT_EQ(host.RegValueOf(kCursors, u""), Sz(u"Old scheme"));
+        EXPECT_EQ(host.RegValueOf(kCursorsKey, kSchemeSource)->data[0], std::byte{2}) << "finishing must not run";
+        EXPECT_EQ(host.RegValueOf(kCursorsKey, u""), Sz(u"Old scheme"));
         EXPECT_TRUE(host.SpiCalls().empty());
         EXPECT_EQ(host.CallsStartingWith({"closekey"}).size(), 1U) << "the key is closed exactly once";
         EXPECT_EQ(host.OpenKeyCount(), 0);
@@ -252,7 +255,7 @@ TEST(Switches, StopAtTheFirstBadRoleAndKeepWhatWasWritten) {
                                                : ErrorBoxText(kPointerFileMissing + badPath, u"80040204");
         EXPECT_EQ(tool.BoxTexts(),
                   (std::vector<std::u16string>{c.custom ? kConfirmMyPointer : kConfirmWindowsPointer, expectedBox}));
-        EXPECT_EQ(host.Boxes().back().style, 0x10U);
+        EXPECT_EQ(host.Boxes().back().style, kErrorStyle);
         EXPECT_EQ(host.Boxes().back().caption, kAppTitle);
         // The key is closed before the error box is shown.
         const Calls scheme = host.SchemeCalls();
@@ -312,14 +315,14 @@ TEST(Switches, OneFailureBeforeTheRolesShowsItsBoxesAndWritesNothing) {
         for (const auto& box : tool.host.Boxes()) {
             EXPECT_EQ(box.caption, kAppTitle) << Utf8(box.text);
         }
-        EXPECT_EQ(tool.host.Boxes().back().style, 0x10U);
+        EXPECT_EQ(tool.host.Boxes().back().style, kErrorStyle);
         EXPECT_EQ(tool.host.CallsStartingWith({"box", "create", "exists", "set", "closekey", "spi"}), c.calls);
         EXPECT_EQ(tool.host.OpenKeyCount(), 0);
         for (const std::string& role : kRoles) {
             EXPECT_EQ(tool.Role(role), Sz(u"old")) << role;
         }
-        EXPECT_EQ(tool.host.RegValueOf(kCursors, u"Scheme Source")->data[0], std::byte{2});
-        EXPECT_EQ(tool.host.RegValueOf(kCursors, u""), Sz(u"Old scheme"));
+        EXPECT_EQ(tool.host.RegValueOf(kCursorsKey, kSchemeSource)->data[0], std::byte{2});
+        EXPECT_EQ(tool.host.RegValueOf(kCursorsKey, u""), Sz(u"Old scheme"));
     }
 }
 
