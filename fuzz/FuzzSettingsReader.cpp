@@ -8,6 +8,7 @@
 // hold must yield the empty text, among them keys with letters beyond A to Z
 // in the other case.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -70,6 +71,21 @@ std::u16string Trim(std::u16string_view text) {
     return std::u16string(text.substr(first, last - first));
 }
 
+// The load reads the file in the pieces that the fuzz build defines
+// (fuzz/CMakeLists.txt): a reader that ignored the definition would read these
+// short inputs in one piece, and they would cross no piece end and hold no
+// line longer than a piece.
+void CheckPieceSize(const kirva::testing::CFakeHost& host, std::size_t length) {
+    if (length == 0) {
+        return; // an empty file is not read
+    }
+    const std::string read = "read " + kirva::testing::Utf8(kPath) + " ";
+    const std::size_t first = std::min<std::size_t>(length, KIRVA_SETTINGS_PIECE_BYTES);
+    const kirva::testing::Calls reads = host.CallsStartingWith({read});
+    Check(!reads.empty() && reads.front() == read + std::to_string(first),
+          "the load does not read in the pieces the fuzz build defines");
+}
+
 // Folded key -> value.
 using Model = std::map<std::u16string, std::u16string>;
 
@@ -125,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     host.AddFile(kPath, std::string(first), 1);
     Check(settings.ReadINIFile(std::u16string(kPath)), "the load failed");
+    CheckPieceSize(host, first.size());
     AddToModel(first, model);
     CheckAgainstModel(settings, model);
 
