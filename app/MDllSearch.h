@@ -11,8 +11,8 @@ namespace kirva {
 
 // Makes System32 the only folder that later loads of DLLs by name search.
 // Runs first in wWinMain, before any window or control exists. On a Windows
-// that lacks the call (Windows 7 without update KB2533623) it does nothing and
-// the program goes on as before.
+// that lacks the call (Windows 7 without update KB2533623, or KB3063858 that
+// replaced it) it does nothing and the program goes on as before.
 void RestrictDllSearchToSystemFolder() noexcept;
 
 } // namespace kirva

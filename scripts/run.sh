@@ -165,6 +165,9 @@ if [[ -n $screenshot ]]; then
         rm -f "$bmp"
         exit 1
     fi
+    # mktemp makes the file readable by its owner only; the picture gets the
+    # mode any new file of the user gets.
+    chmod "$(printf '%o' $((0666 & ~$(umask))))" "$partial"
     mv "$partial" "$screenshot"
     partial=""
     rm -f "$bmp"

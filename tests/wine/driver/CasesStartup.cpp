@@ -54,16 +54,17 @@ struct CUnloadableSettings {
     CFileHandle (*prepare)(const CToolFolder&);
 };
 
-CFileHandle HoldExclusively(const std::wstring& path) {
-    CFileHandle file(
-        CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+// Another program's handle on the settings file, opened with access and
+// letting others open it with share.
+CFileHandle HoldOpen(const std::wstring& path, DWORD access, DWORD share) {
+    CFileHandle file(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         throw std::runtime_error("cannot hold the settings file open");
     }
     return file;
 }
 
-constexpr std::array<CUnloadableSettings, 5> kUnloadableSettings{{
+constexpr std::array<CUnloadableSettings, 6> kUnloadableSettings{{
     {L"no data folder",
      [](const CToolFolder& tool) {
          RemoveDirectoryW((tool.Dir() + L"\\data").c_str());
@@ -84,7 +85,14 @@ constexpr std::array<CUnloadableSettings, 5> kUnloadableSettings{{
     {L"settings file held open exclusively by another process",
      [](const CToolFolder& tool) {
          tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
-         return HoldExclusively(tool.DataPath(L"KIRVA_pointer.ini"));
+         return HoldOpen(tool.DataPath(L"KIRVA_pointer.ini"), GENERIC_READ, 0);
+     }},
+    // A writer fails the start even when it lets everyone else read and
+    // write: the tool reads without letting others write meanwhile.
+    {L"settings file held open for writing by another process",
+     [](const CToolFolder& tool) {
+         tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
+         return HoldOpen(tool.DataPath(L"KIRVA_pointer.ini"), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
      }},
 }};
 
@@ -95,6 +103,14 @@ void FailsWithoutItsSettings(CCaseContext& context) {
         const CFileHandle held = variant.prepare(tool);
         ExpectFailedStart(context, tool.ExePath(), variant.name);
     }
+
+    // A program that only reads the file, as a viewer does, and lets others
+    // read it too, does not keep the tool from starting.
+    const CToolFolder tool(CCaseContext::ToolDir(L"startup_shared"), context.builtExe);
+    tool.WriteSettings(L"KIRVA_pointer.ini", kPlainSettings);
+    const CFileHandle reader = HoldOpen(tool.DataPath(L"KIRVA_pointer.ini"), GENERIC_READ, FILE_SHARE_READ);
+    CToolRun run = CToolRun::Shown(context.report, tool.ExePath());
+    run.ExitWithButton(L"settings file held open for reading by a program that lets others read it");
 }
 
 // The settings file is named after the exe: a copy named other.exe reads
@@ -454,7 +470,8 @@ void ShowsItsWindowAt144Dpi(CCaseContext& context) {
 }
 
 constexpr std::array<CCase, 4> kStartupCases{{
-    {L"startup_error", L"no loadable settings file: only the error box, then the end", FailsWithoutItsSettings},
+    {L"startup_error", L"no loadable settings file: only the error box, then the end; a reader sharing it is no bar",
+     FailsWithoutItsSettings},
     {L"startup_settings_name", L"settings file named after the exe; drive root; Alt+F4", FindsSettingsByItsOwnName},
     {L"window_96dpi", L"the window at 96 dpi: frame, layout, fonts, colours, focus, Tab, pointers; exit button",
      ShowsItsWindowAt96Dpi},

@@ -1,9 +1,11 @@
 #include "WindowPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Answering.h"
+#include "Expectations.h"
 #include "WindowProbe.h"
 
 namespace kirva::wine {
@@ -11,6 +13,28 @@ namespace kirva::wine {
 namespace {
 
 constexpr Pixel kUnpaintedBlack = 0x000000;
+
+// The names the program's sources give the controls, so that a failed
+// capture says which one to look at.
+struct CControlName {
+    int id;
+    const wchar_t* name;
+};
+constexpr std::array<CControlName, 5> kControlNames{{
+    {kIdSetToMyPointer, L"cmdSetToMyPointer"},
+    {kIdSetToWindowsPointer, L"cmdSetToWindowsPointer"},
+    {kIdExit, L"cmdExit"},
+    {kIdPicture1, L"Picture1"},
+    {kIdLabel3, L"Label3"},
+}};
+
+std::wstring NameOf(HWND control) {
+    const int id = GetDlgCtrlID(control);
+    const auto row = std::find_if(kControlNames.begin(), kControlNames.end(),
+                                  [id](const CControlName& candidate) { return candidate.id == id; });
+    const std::wstring described = DescribeWindow(control);
+    return row == kControlNames.end() ? described : std::wstring(row->name) + L" (" + described + L")";
+}
 
 BOOL CALLBACK CollectControl(HWND control, LPARAM param) {
     reinterpret_cast<std::vector<HWND>*>(param)->push_back(control);
@@ -49,8 +73,7 @@ std::optional<std::wstring> UnpaintedControl(const CImage& image, HWND window) {
     for (const HWND control : controls) {
         const double share = BlackShare(image, {frame.left, frame.top}, client, WindowRectOf(control));
         if (share >= 0.25) {
-            return DescribeWindow(control) + L": " + std::to_wstring(static_cast<int>(share * 100)) +
-                   L" % of its pixels black";
+            return NameOf(control) + L": " + std::to_wstring(static_cast<int>(share * 100)) + L" % of its pixels black";
         }
     }
     return std::nullopt;
