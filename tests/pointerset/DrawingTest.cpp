@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -36,7 +37,9 @@ TEST(Drawings, EveryRoleHasOneWithAHotspotAndTheAnimatedOnesASpinner) {
     std::set<std::string> expected{"style.css"};
     for (const pointergen::CPointerRole& role : pointergen::PointerRoles()) {
         // The drawing on the design grid, and the one of its own for 48 px
-        // where the role has one.
+        // where the role has one, which clicks at the pixel that the design
+        // drawing names at 48 px: redrawn, the pointer keeps its click point.
+        std::optional<pointergen::CPixel> at48;
         for (const auto& [suffix, grid] : {std::pair{".svg", 32}, std::pair{".48.svg", 48}}) {
             const std::string name = std::string(role.role) + suffix;
             if (grid != 32 && !std::filesystem::exists(folder / name)) {
@@ -47,6 +50,12 @@ TEST(Drawings, EveryRoleHasOneWithAHotspotAndTheAnimatedOnesASpinner) {
             try {
                 const CSvgDrawing drawing(ReadText(folder / name), name, grid);
                 EXPECT_EQ(drawing.HasSpinner(), role.frameCount > 1);
+                const pointergen::CPixel pixel = drawing.HotspotPixel(48);
+                if (at48) {
+                    EXPECT_EQ(pixel.x, at48->x) << "hotspot at 48 px";
+                    EXPECT_EQ(pixel.y, at48->y) << "hotspot at 48 px";
+                }
+                at48 = pixel;
             } catch (const std::exception& error) {
                 ADD_FAILURE() << error.what();
             }
