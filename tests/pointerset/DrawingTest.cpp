@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -29,14 +30,16 @@ std::string Document(const std::string& inside, const std::string& viewBox = "0 
            viewBox + "\">\n" + inside + "\n</svg>\n";
 }
 
-const std::string kHotspot = "<circle id=\"hotspot\" cx=\"1.6\" cy=\"1.6\" r=\"0.5\"/>";
+const std::string kHotspot = "<circle id=\"hotspot\" cx=\"1.5\" cy=\"1.5\" r=\"0.5\"/>";
 
 TEST(Drawings, EveryRoleHasOneWithAHotspotAndTheAnimatedOnesASpinner) {
     const std::filesystem::path folder = KIRVA_POINTER_SOURCES;
     std::set<std::string> expected{"style.css"};
     for (const pointergen::CPointerRole& role : pointergen::PointerRoles()) {
         // The drawing on the design grid, and the one of its own for 48 px
-        // where the role has one.
+        // where the role has one, which clicks at the pixel that the design
+        // drawing names at 48 px: redrawn, the pointer keeps its click point.
+        std::optional<pointergen::CPixel> at48;
         for (const auto& [suffix, grid] : {std::pair{".svg", 32}, std::pair{".48.svg", 48}}) {
             const std::string name = std::string(role.role) + suffix;
             if (grid != 32 && !std::filesystem::exists(folder / name)) {
@@ -47,6 +50,12 @@ TEST(Drawings, EveryRoleHasOneWithAHotspotAndTheAnimatedOnesASpinner) {
             try {
                 const CSvgDrawing drawing(ReadText(folder / name), name, grid);
                 EXPECT_EQ(drawing.HasSpinner(), role.frameCount > 1);
+                const pointergen::CPixel pixel = drawing.HotspotPixel(48);
+                if (at48) {
+                    EXPECT_EQ(pixel.x, at48->x) << "hotspot at 48 px";
+                    EXPECT_EQ(pixel.y, at48->y) << "hotspot at 48 px";
+                }
+                at48 = pixel;
             } catch (const std::exception& error) {
                 ADD_FAILURE() << error.what();
             }
@@ -72,9 +81,13 @@ TEST(Drawings, OnesThatAreNotPlainDrawingsOnTheGridAreRefused) {
         {"no hotspot", Document("<path d=\"M 0 0 L 4 4 Z\"/>"), "no circle"},
         {"a hotspot that is not a circle", Document("<rect id=\"hotspot\" x=\"1\" y=\"1\" width=\"1\" height=\"1\"/>"),
          "no circle"},
-        {"a hotspot with units", Document("<circle id=\"hotspot\" cx=\"1.6mm\" cy=\"1.6\" r=\"0.5\"/>"), "plain cx"},
-        {"a hotspot off the grid", Document("<circle id=\"hotspot\" cx=\"32\" cy=\"1.6\" r=\"0.5\"/>"),
+        {"a hotspot with units", Document("<circle id=\"hotspot\" cx=\"1.5mm\" cy=\"1.5\" r=\"0.5\"/>"), "plain cx"},
+        {"a hotspot off the grid", Document("<circle id=\"hotspot\" cx=\"32.5\" cy=\"1.5\" r=\"0.5\"/>"),
          "outside the grid"},
+        {"a hotspot on the edge of a pixel", Document("<circle id=\"hotspot\" cx=\"16\" cy=\"16.5\" r=\"0.5\"/>"),
+         "middle of a pixel"},
+        {"a hotspot off the middle of a pixel", Document("<circle id=\"hotspot\" cx=\"2.5\" cy=\"29.15\" r=\"0.5\"/>"),
+         "middle of a pixel"},
         {"a moved hotspot", Document("<g transform=\"translate(4 0)\">" + kHotspot + "</g>"), "transformed"},
         {"an image elsewhere", Document(kHotspot + "<image xlink:href=\"file:///etc/passwd\"/>"), outside},
         {"a link elsewhere", Document(kHotspot + "<use href=\"other.svg#arrow\"/>"), outside},
@@ -106,9 +119,9 @@ TEST(Drawings, TheRenderedDocumentKeepsTheGridAndTurnsTheSpinner) {
     const CSvgDrawing drawing(Document("<!-- <circle id=\"hotspot\"> in a comment is no hotspot -->" + kHotspot +
                                        "<g id=\"spinner\" transform=\"rotate(10, 16 16)\"><path d=\"M 0 0\"/></g>"),
                               "test.svg");
-    EXPECT_DOUBLE_EQ(drawing.Hotspot().x, 1.6);
-    // The pixel that the point falls in: 1.6 units is pixel 12.8 at 256 px,
-    // 2.4 at 48 px and 1.6 at 32 px.
+    EXPECT_DOUBLE_EQ(drawing.Hotspot().x, 1.5);
+    // The pixel that the point falls in: 1.5 units is pixel 12 at 256 px,
+    // 2.25 at 48 px and 1.5 at 32 px.
     EXPECT_EQ(drawing.HotspotPixel(256).x, 12);
     EXPECT_EQ(drawing.HotspotPixel(48).x, 2);
     EXPECT_EQ(drawing.HotspotPixel(32).y, 1);

@@ -203,6 +203,12 @@ CSvgDrawing::CSvgDrawing(std::string text, std::string name, int grid)
     if (mHotspot.x < 0.0 || mHotspot.x >= mGrid || mHotspot.y < 0.0 || mHotspot.y >= mGrid) {
         Fail(mName, "the hotspot lies outside the grid");
     }
+    // On a pixel's edge the point would name one of two pixels, and which one
+    // would follow from rounding: it must lie in the middle of the one it means.
+    const auto middleOfAPixel = [](double unit) { return unit - std::floor(unit) == 0.5; };
+    if (!middleOfAPixel(mHotspot.x) || !middleOfAPixel(mHotspot.y)) {
+        Fail(mName, "the hotspot must lie in the middle of a pixel of the grid, such as 16.5");
+    }
 
     if (const xmlNode* spinner = ElementWithId(root, "spinner")) {
         const xmlAttr* transform = Find(spinner, "transform");

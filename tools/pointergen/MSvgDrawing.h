@@ -33,8 +33,9 @@ struct CPixel {
 class CSvgDrawing {
 public:
     // Reads a drawing. Throws std::runtime_error, naming `name`, for a
-    // document that is not one: no design grid, no hotspot, a spinner turned
-    // otherwise, or a reference to anything outside the document.
+    // document that is not one: no design grid, no hotspot in the middle of
+    // a pixel, a spinner turned otherwise, or a reference to anything outside
+    // the document.
     // `grid` is the size of its grid: the design grid, or the one size the
     // drawing is for.
     CSvgDrawing(std::string text, std::string name, int grid = static_cast<int>(kDesignGrid));
@@ -44,8 +45,8 @@ public:
     bool HasSpinner() const { return mHasSpinner; }
 
     // The pixel that holds the hotspot at a size: the one its point falls in.
-    // A point on a pixel's centre at 32 px, such as 16.5, names that pixel
-    // beyond doubt.
+    // The point lies in the middle of a pixel of the drawing's grid, such as
+    // 16.5, so at that size it names the pixel beyond doubt.
     CPixel HotspotPixel(int size) const;
 
     // The document the renderer draws for one image: `size` pixels square,
