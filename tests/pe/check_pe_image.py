@@ -87,13 +87,13 @@ ALLOWED_IMPORTS = {
     "kernel32.dll": {
         **since(WINDOWS_XP, """AddVectoredExceptionHandler CloseHandle CreateEventA CreateEventW CreateFileW
             CreateMutexW CreateSemaphoreA DeleteCriticalSection DuplicateHandle EnterCriticalSection
-            FormatMessageW FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread
+            FormatMessageA FormatMessageW FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread
             GetCurrentThreadId GetFileAttributesExW GetFileAttributesW GetFileSizeEx GetFileTime GetHandleInformation
-            GetLastError GetModuleFileNameW GetModuleHandleW GetProcAddress GetProcessAffinityMask
-            GetStartupInfoW GetSystemTimeAsFileTime GetThreadContext
-            GetThreadPriority InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent LeaveCriticalSection
+            GetLastError GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask
+            GetStartupInfoW GetSystemTimeAsFileTime GetThreadContext GetThreadPriority GetTickCount
+            InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent LeaveCriticalSection
             LoadLibraryExW LoadLibraryW LocalFree MulDiv MultiByteToWideChar OpenMutexW OpenProcess
-            OutputDebugStringA ProcessIdToSessionId RaiseException
+            OutputDebugStringA ProcessIdToSessionId QueryPerformanceCounter QueryPerformanceFrequency RaiseException
             ReadFile ReleaseMutex ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent ResumeThread
             RtlCaptureContext SetEvent SetLastError SetProcessAffinityMask SetThreadContext
             SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread TerminateProcess TlsAlloc TlsFree
@@ -105,8 +105,9 @@ ALLOWED_IMPORTS = {
     "msvcrt.dll": since(WINDOWS_XP, """___lc_codepage_func ___mb_cur_max_func __iob_func __set_app_type
         __setusermatherr __wgetmainargs __winitenv
         _amsg_exit _beginthreadex _cexit _close _commode _endthreadex _errno _fmode _initterm _onexit _read _setjmp
-        _strdup _ultoa _wcmdln abort calloc exit fprintf fputc fputs free fwrite localeconv longjmp malloc memchr memcmp
-        memcpy memmove memset printf realloc signal strcmp strerror strlen strncmp vfprintf wcslen"""),
+        _strdup _ultoa _vscprintf _vsnprintf _wcmdln abort calloc exit fprintf fputc fputs free fwrite getenv ldexp
+        localeconv longjmp malloc memchr memcmp memcpy memmove memset printf realloc signal strchr strcmp strerror
+        strlen strncmp strtoul vfprintf wcslen"""),
     "user32.dll": since(WINDOWS_XP, """AdjustWindowRectEx AllowSetForegroundWindow BringWindowToTop CreateWindowExW
         DefWindowProcW DestroyIcon DestroyWindow DispatchMessageW EnableWindow EnumThreadWindows EnumWindows FillRect
         FindWindowExW FindWindowW GetActiveWindow GetClassNameW GetClientRect GetDC GetFocus GetForegroundWindow GetLastActivePopup GetMessageW
