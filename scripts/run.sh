@@ -139,6 +139,8 @@ fi
 wine_env_install_fonts "$prefix" || exit 1
 export WINEPREFIX=$prefix
 wine_env_exports
+# Prefixes made before the font replacements were complete get them now.
+wine_env_add_font_replacements "$prefix" || exit 1
 
 if [[ -n $screenshot ]]; then
     mkdir -p "$(dirname "$screenshot")"

@@ -12,9 +12,11 @@
 #       $KIRVA_WINE_BASE (default ./wine-base below the current directory,
 #       normally the build directory) unless a complete one is already there:
 #       `wineboot -i` with Mono and Gecko disabled, `wineserver -w`, and the font
-#       replacement "ＭＳ Ｐゴシック" -> IPAPGothic so that the program's
-#       proportional font is realised as a proportional face. Concurrent callers
-#       share one base: the first makes it under a lock, the others wait for it.
+#       replacements "ＭＳ Ｐゴシック" and "MS UI Gothic" -> IPAPGothic so that
+#       the program's proportional font is realised as a proportional face and
+#       the system's font shows Japanese text (wine_env_add_font_replacements).
+#       Concurrent callers share one base: the first makes it under a lock, the
+#       others wait for it.
 #       The base runs its sessions in a Wine virtual desktop of 1024x768
 #       (Wine draws the window frames; see _wine_env_use_virtual_desktop).
 #       Then clones the base with `cp -a` into a fresh directory and exports
@@ -40,8 +42,10 @@
 #   wine_env_start_xvfb        start Xvfb on a free display, export DISPLAY
 #   wine_env_stop_xvfb         stop that Xvfb
 #   wine_env_init_prefix DIR   make a ready prefix in DIR (as for the base):
-#                              wineboot, the font replacement, and Wine's own
+#                              wineboot, the font replacements, and Wine's own
 #                              fonts (wine_env_install_fonts)
+#   wine_env_add_font_replacements DIR  add the font replacements to DIR
+#                              unless they are there (needs wine_env_exports)
 #   wine_env_install_fonts DIR copy Wine's Marlett font (package fonts-wine,
 #                              $KIRVA_WINE_FONTS, default /usr/share/wine/fonts)
 #                              into DIR's C:\windows\Fonts unless it is there:
@@ -142,6 +146,28 @@ wine_env_install_fonts() {
     mkdir -p "$fonts" && cp "$source" "$fonts/marlett.ttf"
 }
 
+# The Japanese faces that Windows has and Wine lacks, played by IPAPGothic
+# (package fonts-ipafont-gothic), proportional as they are:
+# - "ＭＳ Ｐゴシック", the program's own font;
+# - "MS UI Gothic", which Wine 10 links its system font Tahoma to for Japanese
+#   text (FontLink\SystemLink), as Windows does; without it the title bars,
+#   message boxes and the exit button show empty boxes for every Japanese
+#   character. Wine 8 finds a Japanese face for its system font by the
+#   character set alone.
+# Adds them to the prefix unless its user.reg holds the second, which came
+# later, already.
+wine_env_add_font_replacements() {
+    local prefix=$1 face
+    grep -q '^"MS UI Gothic"="IPAPGothic"$' "$prefix/user.reg" 2>/dev/null && return 0
+    for face in 'ＭＳ Ｐゴシック' 'MS UI Gothic'; do
+        if ! WINEPREFIX=$prefix _wine_env_timed 60 wine reg add \
+            'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f >/dev/null 2>&1; then
+            _wine_env_log "could not add the font replacement $face -> IPAPGothic in $prefix"
+            return 1
+        fi
+    done
+}
+
 # Runs a command with a time limit, so that a Wine start-up that hangs fails the
 # caller instead of blocking it for ever.
 _wine_env_timed() {
@@ -158,11 +184,7 @@ wine_env_init_prefix() {
         return 1
     fi
     wine_env_install_fonts "$prefix" || return 1
-    if ! WINEPREFIX=$prefix _wine_env_timed 60 wine reg add \
-        'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f >/dev/null 2>&1; then
-        _wine_env_log "could not add the font replacement in $prefix"
-        return 1
-    fi
+    wine_env_add_font_replacements "$prefix" || return 1
     # Wait until the session has written system.reg and user.reg to disk.
     if ! WINEPREFIX=$prefix _wine_env_timed 60 wineserver -w; then
         _wine_env_log "wineserver -w did not finish within 60 s in $prefix"
@@ -172,7 +194,7 @@ wine_env_init_prefix() {
 
 # The base is complete once its stamp exists; the stamp names the Wine
 # version, so an upgraded Wine gets a new base.
-_wine_env_base_stamp() { printf '%s\n' "$(wine --version 2>/dev/null) font-replacement-1 desktop-1 marlett-1"; }
+_wine_env_base_stamp() { printf '%s\n' "$(wine --version 2>/dev/null) font-replacement-2 desktop-1 marlett-1"; }
 
 # Test sessions run in a Wine virtual desktop: Wine then manages the windows
 # itself. Without one, and without a window manager on Xvfb, Wine waits about
