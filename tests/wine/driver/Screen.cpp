@@ -75,6 +75,19 @@ CImage RenderIcon(HICON icon, int width, int height, Pixel background) {
     return canvas.ToImage();
 }
 
+CImage RenderText(const LOGFONTW& font, std::wstring_view text, int width, int height) {
+    CDibCanvas canvas(width, height);
+    RECT all{0, 0, width, height};
+    FillRect(canvas.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    CGdiObject handle(CreateFontIndirectW(&font));
+    const HGDIOBJ previous = SelectObject(canvas.Dc(), handle.Get());
+    SetTextColor(canvas.Dc(), RGB(0, 0, 0));
+    SetBkMode(canvas.Dc(), TRANSPARENT);
+    TextOutW(canvas.Dc(), 0, 0, text.data(), static_cast<int>(text.size()));
+    SelectObject(canvas.Dc(), previous);
+    return canvas.ToImage();
+}
+
 std::wstring IdentifyBoxIcon(HWND iconStatic) {
     const CPixelRect rect = WindowRectOf(iconStatic);
     if (rect.width <= 0 || rect.height <= 0) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "WindowProbe.h"
@@ -43,6 +44,10 @@ CImage RenderIcon(HICON icon, int width, int height, Pixel background);
 // each of the four message box icons: L"stop", L"question", L"exclamation",
 // L"information", or a description of the mismatch.
 std::wstring IdentifyBoxIcon(HWND iconStatic);
+
+// Draws text in font, black on white, from the top left corner of an image
+// of the given size.
+CImage RenderText(const LOGFONTW& font, std::wstring_view text, int width, int height);
 
 std::wstring HexColour(Pixel pixel);
 

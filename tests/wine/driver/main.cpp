@@ -23,6 +23,7 @@
 #include "Registry.h"
 #include "Report.h"
 #include "Screen.h"
+#include "SystemFonts.h"
 #include "Text.h"
 #include "ToolRun.h"
 #include "Wait.h"
@@ -98,6 +99,8 @@ int RunCase(const std::wstring& exe, const std::wstring& name) {
             const bool japanese = GetACP() == kJapaneseAnsiCodePage;
             report.Require(japanese, L"Wine runs with ANSI code page 932",
                            japanese ? L"" : L"got " + std::to_wstring(GetACP()) + L": is ja_JP.UTF-8 generated?");
+            const std::wstring missing = JapaneseMissingFromSystemFonts();
+            report.Require(missing.empty(), L"the system's fonts show Japanese text", missing);
             item.run(context);
         } catch (const CCaseAborted&) {
             report.Note(L"case stopped at the failed check above");
@@ -122,6 +125,10 @@ int RunCase(const std::wstring& exe, const std::wstring& name) {
 // painted within the bound, and says which.
 int Screenshot(const std::wstring& exe, const std::wstring& out) {
     CReport report;
+    const std::wstring missing = JapaneseMissingFromSystemFonts();
+    if (!report.Expect(missing.empty(), L"the system's fonts show Japanese text", missing)) {
+        return kExitFailed;
+    }
     try {
         CToolRun run(report, exe);
         HWND window = run.WaitForMainWindow();
