@@ -109,8 +109,10 @@ fi
 
 making=""
 partial=""
+report=""
 finish() {
     [[ -z $partial ]] || rm -f "$partial"
+    [[ -z $report ]] || rm -f "$report"
     if [[ -f $marker ]]; then
         WINEPREFIX=$prefix timeout 30 wineserver -k >/dev/null 2>&1 || true
     fi
@@ -148,8 +150,17 @@ if [[ -n $screenshot ]]; then
     # A virtual desktop, so that Wine draws the window's frame and title bar
     # even without a window manager. The driver starts the tool, waits for its
     # window, saves it as shown on the screen and closes the tool again.
-    if ! timeout --kill-after=10 120 wine explorer /desktop=kirva,1024x768 \
-        "$(wine_env_to_windows "$driver")" screenshot "$(wine_env_to_windows "$exe")" "$(wine_env_to_windows "$bmp")"; then
+    # The driver writes its report to a file, shown here: Wine 10 passes no
+    # standard output through the virtual desktop's explorer.
+    report=$(mktemp "${TMPDIR:-/tmp}/kirva-shot.XXXXXX.txt")
+    taken=1
+    timeout --kill-after=10 120 wine explorer /desktop=kirva,1024x768 \
+        "$(wine_env_to_windows "$driver")" screenshot "$(wine_env_to_windows "$exe")" "$(wine_env_to_windows "$bmp")" \
+        "$(wine_env_to_windows "$report")" || taken=0
+    cat "$report"
+    rm -f "$report"
+    report=""
+    if ((!taken)); then
         say "taking the screenshot failed"
         rm -f "$bmp"
         exit 1

@@ -3,7 +3,7 @@
 //
 //   kirva_wine_driver list      one line per case: name, TAB, exe or package, TAB, summary
 //   kirva_wine_driver run <exe> <case>
-//   kirva_wine_driver screenshot <exe> <out.bmp>
+//   kirva_wine_driver screenshot <exe> <out.bmp> [<report.txt>]
 //   kirva_wine_driver dump-hkcu
 //
 // Exit code 0 when everything checked held, 1 when a check failed, 2 on a
@@ -29,6 +29,7 @@
 #include "Wait.h"
 #include "WindowPicture.h"
 #include "WindowProbe.h"
+#include "host/win32/CWinHandle.h"
 
 namespace kirva::wine {
 
@@ -58,7 +59,8 @@ bool IsCaseName(std::wstring_view name) {
 }
 
 int Usage() {
-    PrintLine(L"usage: kirva_wine_driver list | run <exe> <case> | screenshot <exe> <out.bmp> | dump-hkcu");
+    PrintLine(
+        L"usage: kirva_wine_driver list | run <exe> <case> | screenshot <exe> <out.bmp> [<report.txt>] | dump-hkcu");
     return kExitUsage;
 }
 
@@ -163,7 +165,17 @@ int wmain(int argc, wchar_t** argv) {
     if (args.size() == 3 && args[0] == L"run") {
         return RunCase(args[1], args[2]);
     }
-    if (args.size() == 3 && args[0] == L"screenshot") {
+    if ((args.size() == 3 || args.size() == 4) && args[0] == L"screenshot") {
+        // Wine 10 gives a program that `explorer /desktop=` starts no standard
+        // output: the caller can have the report written to a file instead.
+        kirva::CFileHandle report;
+        if (args.size() == 4) {
+            report = kirva::CFileHandle(CreateFileW(args[3].c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!report || !SetStdHandle(STD_OUTPUT_HANDLE, report.Get())) {
+                return kExitUsage;
+            }
+        }
         return Screenshot(args[1], args[2]);
     }
     if (args.size() == 1 && args[0] == L"dump-hkcu") {
