@@ -98,7 +98,7 @@ void ExpectSecondStartEnds(CReport& report, const std::wstring& exePath, const s
     CToolRun second(report, exePath);
     const CVisibilityWatch windows(second.Process().Id(), kMainWindowClass);
     bool boxShown = false;
-    WaitUntil(kExitTimeout, [&] {
+    WaitWhileRunning(second.Process(), kExitTimeout, [&] {
         boxShown = boxShown || !MessageBoxesOf(second.Process().Id()).empty();
         return !second.Process().IsRunning();
     });
