@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/win32/CWinHandle.h"
@@ -58,24 +60,36 @@ inline constexpr std::chrono::milliseconds kRunBeforeGivingUp{1000};
 inline constexpr std::chrono::milliseconds kBlockedAfter{5000};
 
 // Polls condition every 20 ms until it holds. Gives up once it has not held
-// for at least bound and the process has meanwhile run kRunBeforeGivingUp or
-// been blocked for kBlockedAfter; or once the process has ended (then
+// for at least bound and the processes have meanwhile run kRunBeforeGivingUp
+// together or been blocked for kBlockedAfter; or once all have ended (then
 // condition is asked a last time).
 template <typename Condition>
-bool WaitWhileRunning(const CTargetProcess& process, std::chrono::milliseconds bound, Condition condition) {
+bool WaitWhileRunning(std::span<const CTargetProcess* const> processes, std::chrono::milliseconds bound,
+                      Condition condition) {
+    const auto runTime = [&] {
+        std::chrono::milliseconds total{0};
+        for (const CTargetProcess* process : processes) {
+            total += process->RunTime();
+        }
+        return total;
+    };
+    const auto anyRunning = [&] {
+        return std::any_of(processes.begin(), processes.end(),
+                           [](const CTargetProcess* process) { return process->IsRunning(); });
+    };
     const auto start = std::chrono::steady_clock::now();
-    const std::chrono::milliseconds ranBefore = process.RunTime();
+    const std::chrono::milliseconds ranBefore = runTime();
     std::chrono::milliseconds ranLast = ranBefore;
     auto lastRan = start;
     for (;;) {
         if (condition()) {
             return true;
         }
-        if (!process.IsRunning()) {
+        if (!anyRunning()) {
             return condition();
         }
         const auto now = std::chrono::steady_clock::now();
-        const std::chrono::milliseconds ran = process.RunTime();
+        const std::chrono::milliseconds ran = runTime();
         if (ran != ranLast) {
             ranLast = ran;
             lastRan = now;
@@ -85,6 +99,13 @@ bool WaitWhileRunning(const CTargetProcess& process, std::chrono::milliseconds b
         }
         Sleep(20);
     }
+}
+
+// The same for one process.
+template <typename Condition>
+bool WaitWhileRunning(const CTargetProcess& process, std::chrono::milliseconds bound, Condition condition) {
+    const CTargetProcess* const one[] = {&process};
+    return WaitWhileRunning(one, bound, condition);
 }
 
 } // namespace kirva::wine
