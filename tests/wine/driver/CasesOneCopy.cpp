@@ -98,7 +98,7 @@ void ExpectSecondStartEnds(CReport& report, const std::wstring& exePath, const s
     CToolRun second(report, exePath);
     const CVisibilityWatch windows(second.Process().Id(), kMainWindowClass);
     bool boxShown = false;
-    WaitUntil(kExitTimeout, [&] {
+    WaitWhileRunning(second.Process(), kExitTimeout, [&] {
         boxShown = boxShown || !MessageBoxesOf(second.Process().Id()).empty();
         return !second.Process().IsRunning();
     });
@@ -216,7 +216,14 @@ void TenStartsLeaveOneWindow(CCaseContext& context) {
         }
         return count;
     };
-    const bool settled = WaitUntil(kWindowTimeout, [&] { return running() == 1 && shownWindows() == 1; });
+    // Waited for while the starts run (WaitWhileRunning), so that a loaded
+    // machine stretches the wait.
+    std::vector<const CTargetProcess*> processes;
+    for (const CToolRun& run : runs) {
+        processes.push_back(&run.Process());
+    }
+    const bool settled = WaitWhileRunning(processes, kWindowTimeout,
+                                          [&] { return running() == 1 && shownWindows() == 1; });
     report.Expect(settled, L"ten starts: one copy left running, with its window",
                   std::to_wstring(running()) + L" running, " + std::to_wstring(shownWindows()) + L" windows shown");
 

@@ -9,6 +9,7 @@
 #include "CaseSupport.h"
 #include "Cases.h"
 #include "Expectations.h"
+#include "Handles.h"
 #include "Registry.h"
 #include "RegistryCalls.h"
 #include "RoleFiles.h"
@@ -228,8 +229,16 @@ void RefusesUnusablePointerFiles(CCaseContext& context) {
 void ReportsAKeyThatCannotBeCreated(CCaseContext& context) {
     CReport& report = context.report;
     const CToolFolder tool = ArrowOnlyTool(context, CCaseContext::ToolDir(L"keyfails"));
-    DeleteKeyTree(L"Control Panel");
-    CreateVolatileKey(L"Control Panel");
+    ReplaceWithVolatileKey(L"Control Panel");
+    {
+        // What the tool will meet: a non-volatile key below is refused.
+        HKEY raw = nullptr;
+        const LSTATUS refused = RegCreateKeyExW(HKEY_CURRENT_USER, kCursorsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                KEY_ALL_ACCESS, nullptr, &raw, nullptr);
+        const CRegistryKey created(refused == ERROR_SUCCESS ? raw : nullptr);
+        report.Require(refused == ERROR_CHILD_MUST_BE_VOLATILE, L"set-up: the pointer key cannot be created",
+                       L"RegCreateKeyExW gave " + std::to_wstring(refused));
+    }
 
     CToolRun run = CToolRun::Shown(report, tool.ExePath());
     const CRegistryCalls calls(run);

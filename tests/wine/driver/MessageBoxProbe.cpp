@@ -1,6 +1,7 @@
 #include "MessageBoxProbe.h"
 
 #include "Answering.h"
+#include "Process.h"
 #include "Screen.h"
 #include "Wait.h"
 #include "WindowProbe.h"
@@ -23,10 +24,10 @@ bool IsStockIconName(const std::wstring& name) {
 
 std::vector<HWND> MessageBoxesOf(DWORD processId) { return FindWindowsOf(processId, kMessageBoxClass, true); }
 
-HWND WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout) {
+HWND WaitForMessageBox(const CTargetProcess& process, std::chrono::milliseconds bound) {
     HWND found = nullptr;
-    WaitUntil(timeout, [&] {
-        const std::vector<HWND> boxes = MessageBoxesOf(processId);
+    WaitWhileRunning(process, bound, [&] {
+        const std::vector<HWND> boxes = MessageBoxesOf(process.Id());
         found = boxes.size() == 1 ? boxes.front() : nullptr;
         return found != nullptr;
     });

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Process.h"
+
 namespace kirva::wine {
 
 inline constexpr wchar_t kMessageBoxClass[] = L"#32770";
@@ -35,8 +37,9 @@ struct CMessageBoxInfo {
 // The visible message boxes of the process.
 std::vector<HWND> MessageBoxesOf(DWORD processId);
 
-// Waits for exactly one visible message box of the process; null on timeout.
-HWND WaitForMessageBox(DWORD processId, std::chrono::milliseconds timeout);
+// Waits for exactly one visible message box of a process that shows no other
+// window, as WaitWhileRunning; null when none came.
+HWND WaitForMessageBox(const CTargetProcess& process, std::chrono::milliseconds bound);
 // The same while asking owner, the window the box is to come from, for
 // answers (see Answering.h): past the timeout only once owner has answered
 // meanwhile, and at once when it stops answering.

@@ -16,7 +16,7 @@ CTargetProcess::CTargetProcess(const std::wstring& exePath, const std::wstring& 
         throw std::runtime_error("CreateProcessW failed for " + Utf8(exePath) + " with error " +
                                  std::to_string(GetLastError()));
     }
-    CloseHandle(info.hThread);
+    mMainThread.Reset(info.hThread);
     mProcess.Reset(info.hProcess);
     mId = info.dwProcessId;
 }
@@ -30,8 +30,24 @@ CTargetProcess::~CTargetProcess() {
 
 bool CTargetProcess::IsRunning() const { return WaitForSingleObject(mProcess.Get(), 0) == WAIT_TIMEOUT; }
 
-std::optional<DWORD> CTargetProcess::WaitForExit(std::chrono::milliseconds timeout) const {
-    if (WaitForSingleObject(mProcess.Get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+std::chrono::milliseconds CTargetProcess::RunTime() const {
+    FILETIME created{};
+    FILETIME ended{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetThreadTimes(mMainThread.Get(), &created, &ended, &kernel, &user)) {
+        throw std::runtime_error("GetThreadTimes of the target's main thread failed with error " +
+                                 std::to_string(GetLastError()));
+    }
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32U) | time.dwLowDateTime;
+    };
+    // FILETIME counts 100 ns ticks.
+    return std::chrono::milliseconds((ticks(kernel) + ticks(user)) / 10000);
+}
+
+std::optional<DWORD> CTargetProcess::WaitForExit(std::chrono::milliseconds bound) const {
+    if (!WaitWhileRunning(*this, bound, [this] { return !IsRunning(); })) {
         return std::nullopt;
     }
     DWORD code = 0;

@@ -174,14 +174,26 @@ void DeleteKeyTree(const std::wstring& subKey) {
     }
 }
 
-void CreateVolatileKey(const std::wstring& subKey) {
-    HKEY raw = nullptr;
-    const LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                                           KEY_ALL_ACCESS, nullptr, &raw, nullptr);
-    if (status != ERROR_SUCCESS) {
-        throw std::runtime_error("volatile RegCreateKeyExW failed for " + Utf8(subKey) + ": " + std::to_string(status));
+void ReplaceWithVolatileKey(const std::wstring& subKey) {
+    constexpr int kAttempts = 20;
+    LSTATUS status = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, subKey.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, subKey.c_str());
+        HKEY raw = nullptr;
+        DWORD disposition = 0;
+        status = RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                                 nullptr, &raw, &disposition);
+        if (status == ERROR_SUCCESS) {
+            const CRegistryKey key(raw);
+            if (disposition == REG_CREATED_NEW_KEY) {
+                return;
+            }
+        }
     }
-    RegCloseKey(raw);
+    throw std::runtime_error("could not replace HKCU\\" + Utf8(subKey) + " by a volatile key of its own in " +
+                             std::to_string(kAttempts) + " attempts (last RegCreateKeyExW: " + std::to_string(status) +
+                             ")");
 }
 
 CRegSnapshot SnapshotCurrentUser() {

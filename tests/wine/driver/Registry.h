@@ -36,7 +36,14 @@ std::optional<CRegValue> ReadValue(const std::wstring& subKey, const std::wstrin
 // std::runtime_error on failure: a case cannot go on without its set-up.
 void WriteValue(const std::wstring& subKey, const std::wstring& name, const CRegValue& value);
 void DeleteKeyTree(const std::wstring& subKey);
-void CreateVolatileKey(const std::wstring& subKey);
+// Replaces HKCU\subKey and all below it by a new, empty volatile key, which
+// refuses a non-volatile key below it (error 1021). Every Wine process creates
+// HKCU\Control Panel\International as it starts (its locale set-up), and the
+// session's own processes are still starting when a case begins: one that
+// starts between the deletion and the creation brings back an ordinary key,
+// which the creation would merely open. So the two are repeated until the
+// volatile key is one this call created.
+void ReplaceWithVolatileKey(const std::wstring& subKey);
 
 // Every key and value below HKEY_CURRENT_USER. Paths and names are keyed
 // case-insensitively (upper-cased), as the registry compares them.

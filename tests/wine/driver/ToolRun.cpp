@@ -17,6 +17,12 @@ namespace {
 // directory would fail.
 constexpr wchar_t kTargetWorkDir[] = L"C:\\";
 
+// A bound of a wait on the process alone, as WaitWhileRunning keeps it.
+std::wstring Bound(std::chrono::milliseconds bound) {
+    return std::to_wstring(bound.count()) + L" ms, and " + std::to_wstring(kRunBeforeGivingUp.count()) +
+           L" ms of the program's processor time or " + std::to_wstring(kBlockedAfter.count()) + L" ms without any";
+}
+
 std::wstring ButtonIds(const std::vector<int>& ids) {
     std::wstring text = L"[";
     for (const int id : ids) {
@@ -53,7 +59,7 @@ HWND CToolRun::WaitForMainWindow(EWindowWait wait) {
     };
     bool shown = true;
     if (wait == EWindowWait::Bounded) {
-        shown = WaitUntil(kWindowTimeout, startedOrEnded);
+        shown = WaitWhileRunning(mProcess, kWindowTimeout, startedOrEnded);
     } else {
         while (!startedOrEnded()) {
             Sleep(20);
@@ -61,7 +67,7 @@ HWND CToolRun::WaitForMainWindow(EWindowWait wait) {
     }
     if (mMainWindow == nullptr) {
         if (!shown) {
-            mReport.Abort(L"main window shown within " + std::to_wstring(kWindowTimeout.count()) + L" ms");
+            mReport.Abort(L"main window shown within " + Bound(kWindowTimeout));
         }
         if (!mProcess.IsRunning()) {
             mReport.Abort(L"main window shown: the process ended first");
@@ -97,11 +103,11 @@ void CToolRun::Click(int id) const { PostMessageW(Control(id), BM_CLICK, 0, 0); 
 
 CMessageBoxInfo CToolRun::ExpectBox(const CExpectedBox& expected, const std::wstring& what) {
     HWND window = mMainWindow != nullptr ? WaitForMessageBoxOf(mMainWindow, mProcess.Id(), kBoxTimeout)
-                                         : WaitForMessageBox(mProcess.Id(), kBoxTimeout);
+                                         : WaitForMessageBox(mProcess, kBoxTimeout);
     if (window == nullptr) {
         mReport.Abort(what + L": a message box appears " +
                       (mMainWindow != nullptr ? std::wstring(L"while the main window answers")
-                                              : L"within " + std::to_wstring(kBoxTimeout.count()) + L" ms"));
+                                              : L"within " + Bound(kBoxTimeout)));
     }
     const CMessageBoxInfo box = ReadMessageBox(window);
     mReport.ExpectEqual(what + L": caption", kAppTitle, box.caption);
@@ -145,7 +151,12 @@ void CToolRun::CloseBox(const CMessageBoxInfo& box, const std::wstring& what) {
 }
 
 void CToolRun::ExpectNoBox(const std::wstring& what) {
-    const bool boxAppeared = WaitUntil(kQuietPeriod, [&] { return !MessageBoxesOf(mProcess.Id()).empty(); });
+    // Quiet for as long as the window answers kAnswersBeforeGivingUp
+    // messages, and at least kQuietPeriod: a box that a loaded machine
+    // brings late is still seen.
+    const auto boxShown = [&] { return !MessageBoxesOf(mProcess.Id()).empty(); };
+    const bool boxAppeared = mMainWindow != nullptr ? WaitWhileAnswering(mMainWindow, kQuietPeriod, boxShown)
+                                                    : WaitWhileRunning(mProcess, kQuietPeriod, boxShown);
     mReport.Expect(!boxAppeared, what + L": no further box");
     if (mMainWindow != nullptr) {
         mReport.Expect(
@@ -166,15 +177,13 @@ void CToolRun::SwitchAndExpect(int buttonId, const std::wstring& confirmText, co
 
 void CToolRun::ExpectExit(const std::wstring& what) {
     const std::optional<DWORD> code = mProcess.WaitForExit(kExitTimeout);
-    mReport.Require(code.has_value(),
-                    what + L": process ends within " + std::to_wstring(kExitTimeout.count()) + L" ms");
+    mReport.Require(code.has_value(), what + L": process ends within " + Bound(kExitTimeout));
     mReport.ExpectEqual(what + L": exit code", 0, static_cast<long long>(*code));
 }
 
 void CToolRun::ExpectFailedStartExit(const std::wstring& what) {
     const std::optional<DWORD> code = mProcess.WaitForExit(kExitTimeout);
-    mReport.Require(code.has_value(),
-                    what + L": process ends within " + std::to_wstring(kExitTimeout.count()) + L" ms");
+    mReport.Require(code.has_value(), what + L": process ends within " + Bound(kExitTimeout));
     mReport.Expect(*code != 0, what + L": non-zero exit code", L"exit code " + std::to_wstring(*code));
 }
 

@@ -27,7 +27,8 @@ CExpectedBox ErrorBox(const std::wstring& description, const wchar_t* numberLine
 
 // How long to wait for the main window after the start.
 enum class EWindowWait {
-    // Within kWindowTimeout: a start with a settings file of a usual size.
+    // A start with a settings file of a usual size: as WaitWhileRunning with
+    // kWindowTimeout.
     Bounded,
     // As long as the load of a huge settings file needs: for as long as the
     // process runs and shows neither its window nor a box. The load runs

@@ -1,10 +1,13 @@
 #pragma once
 
 // Every wait of the driver is bounded: a condition is polled until it holds or
-// the time is up, and the caller reports a timeout as a failed check. Waits
-// for what a shown window is to do stretch their bound while the window
-// answers (Answering.h); the one wait without a bound of its own is that for
-// the window after a huge settings file (ToolRun.h, EWindowWait).
+// the bound is reached, and the caller reports that as a failed check. Waits
+// for what a shown window of the program is to do stretch their bound while
+// the window answers (Answering.h), waits on the program before its window is
+// up or at its exit while it runs (Process.h, WaitWhileRunning); only the
+// driver's waits for itself go by the clock alone. The one wait without a
+// bound of its own is that for the window after a huge settings file
+// (ToolRun.h, EWindowWait).
 
 #include <windows.h>
 
@@ -35,8 +38,8 @@ inline constexpr std::chrono::milliseconds kWindowTimeout = 20s;
 inline constexpr std::chrono::milliseconds kBoxTimeout = 10s;
 inline constexpr std::chrono::milliseconds kExitTimeout = 10s;
 inline constexpr std::chrono::milliseconds kFocusTimeout = 3s;
-// How long nothing must happen when the driver checks that a key press or a
-// click has no effect.
+// How long nothing must happen, at least, when the driver checks that a key
+// press or a click has no effect; the window must answer meanwhile too.
 inline constexpr std::chrono::milliseconds kQuietPeriod = 700ms;
 // How long a message box's icon may take to be painted on a loaded machine.
 inline constexpr std::chrono::milliseconds kBoxPaintTimeout = 5s;
