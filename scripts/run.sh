@@ -153,15 +153,18 @@ if [[ -n $screenshot ]]; then
     # The driver writes its report to a file, shown here: Wine 10 passes no
     # standard output through the virtual desktop's explorer.
     report=$(mktemp "${TMPDIR:-/tmp}/kirva-shot.XXXXXX.txt")
-    taken=1
+    status=0
     timeout --kill-after=10 120 wine explorer /desktop=kirva,1024x768 \
         "$(wine_env_to_windows "$driver")" screenshot "$(wine_env_to_windows "$exe")" "$(wine_env_to_windows "$bmp")" \
-        "$(wine_env_to_windows "$report")" || taken=0
+        "$(wine_env_to_windows "$report")" || status=$?
     cat "$report"
     rm -f "$report"
     report=""
-    if ((!taken)); then
-        say "taking the screenshot failed"
+    if ((status != 0)); then
+        # Wine's explorer ends with 0 whatever the driver's result, which the
+        # report and the picture tell; a status here is the time limit (124)
+        # or the desktop itself failing to start, and all there is to go on.
+        say "taking the screenshot failed (exit status $status)"
         rm -f "$bmp"
         exit 1
     fi
